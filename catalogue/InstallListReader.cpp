@@ -107,7 +107,7 @@ TInstallRecord readRecord(const TIniFile &ini, const QString &section)
     r.DestPath = ini.ReadString(section, QStringLiteral("DestPath"), QString());
     r.SizeMB = StrToRoundedFloat(ini.ReadString(section, QStringLiteral("SizeMB"), QString()), 0, 1000);
     if (!std::isfinite(r.SizeMB))
-        throw EInstallTableError("SizeMB is out of range");
+        throw EInstallTableError(QStringLiteral("SizeMB is out of range"));
     QDateTime updated;
     if (TryStrToDateTime(ini.ReadString(section, QStringLiteral("Updated"), QString()), updated))
         r.Updated = updated;
@@ -134,7 +134,7 @@ bool ReadInstallList(const QString &winPath, TInstallTable &mtInstall, QString &
         try {
             // A second section of a name is unreachable: its keys would silently be the first's.
             if (seen.contains(section, Qt::CaseInsensitive))
-                throw EInstallTableError("section appears twice");
+                throw EInstallTableError(QStringLiteral("section appears twice"));
             seen << section;
             mtInstall.Append(readRecord(ini, section));
         } catch (const std::exception &) {

@@ -12,8 +12,7 @@ void checkWidth(const char *field, const QString &value, int width)
     if (value.size() > width)
         throw EInstallTableError(QStringLiteral("%1 is longer than %2 characters: %3")
                                      .arg(QString::fromLatin1(field)).arg(width)
-                                     .arg(value.left(width) + QStringLiteral("..."))
-                                     .toStdString());
+                                     .arg(value.left(width) + QStringLiteral("...")));
 }
 
 } // namespace
@@ -39,36 +38,40 @@ void TInstallTable::SetDestPath(int row, const QString &value)
     FRecords[row].DestPath = value;
 }
 
-const QString &TInstallTable::KeyOf(int row) const
+const QString &TInstallTable::KeyOf(int row, TOrder order) const
 {
     const TInstallRecord &r = FRecords.at(row);
-    return FOrder == TOrder::Category ? r.Category : r.NodePath;
+    return order == TOrder::Category ? r.Category : r.NodePath;
 }
 
-QList<int> TInstallTable::Rows() const
+QList<int> TInstallTable::RowsInOrder(TOrder order) const
 {
     QList<int> rows(FRecords.size());
     std::iota(rows.begin(), rows.end(), 0);
-    std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
-        return KeyOf(a).compare(KeyOf(b), Qt::CaseInsensitive) < 0;
+    std::stable_sort(rows.begin(), rows.end(), [this, order](int a, int b) {
+        return KeyOf(a, order).compare(KeyOf(b, order), Qt::CaseInsensitive) < 0;
     });
     return rows;
 }
 
-int TInstallTable::FindKey(const QString &key) const
+QList<int> TInstallTable::RowsWithKey(TOrder order, const QString &key) const
 {
-    const QList<int> rows = Range(key);
+    QList<int> rows;
+    for (int row = 0; row < FRecords.size(); ++row)
+        if (KeyOf(row, order).compare(key, Qt::CaseInsensitive) == 0)
+            rows.append(row);
+    return rows;
+}
+
+int TInstallTable::FindNodePath(const QString &nodePath) const
+{
+    const QList<int> rows = RowsWithKey(TOrder::NodePath, nodePath);
     return rows.isEmpty() ? -1 : rows.first();
 }
 
-QList<int> TInstallTable::Range(const QString &key) const
+QList<int> TInstallTable::CategoryRows(const QString &category) const
 {
-    // Equal keys sit in list order within the sorted order, so list order is their order.
-    QList<int> rows;
-    for (int row = 0; row < FRecords.size(); ++row)
-        if (KeyOf(row).compare(key, Qt::CaseInsensitive) == 0)
-            rows.append(row);
-    return rows;
+    return RowsWithKey(TOrder::Category, category);
 }
 
 } // namespace zvo

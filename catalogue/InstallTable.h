@@ -1,18 +1,18 @@
 #pragma once
-// The install table mtInstall: the records of the install list in list order, with two
-// lookup orders (by Category, by NodePath) that ignore case and allow equal keys. A store
-// that fails leaves the table as it was.
+// The install table mtInstall: the records of the install list in list order, with lookups by
+// Category and by NodePath that ignore case and allow equal keys. Lookups keep no state: each
+// says which key it goes by. A store that fails leaves the table as it was.
 #include "InstallRecord.h"
 
 #include <QList>
 #include <QString>
-#include <stdexcept>
+#include "Error.h"
 
 namespace zvo {
 
-class EInstallTableError : public std::runtime_error {
+class EInstallTableError : public EZVOError {
 public:
-    using std::runtime_error::runtime_error;
+    using EZVOError::EZVOError;
 };
 
 class TInstallTable {
@@ -31,22 +31,18 @@ public:
     void SetDestPath(int row, const QString &value);
     void EmptyDataSet() { FRecords.clear(); }
 
-    // The order lookups and Rows() follow; NodePath unless changed.
-    void SetOrder(TOrder order) { FOrder = order; }
-    TOrder Order() const { return FOrder; }
-
-    // Row numbers sorted by the order's key without regard to case; equal keys keep list order.
-    QList<int> Rows() const;
-    // The first row in the order whose key equals `key` (ignoring case), or -1.
-    int FindKey(const QString &key) const;
-    // Every row whose key equals `key`, in the order (a range on one key).
-    QList<int> Range(const QString &key) const;
+    // Row numbers sorted by the key without regard to case; equal keys keep list order.
+    QList<int> RowsInOrder(TOrder order) const;
+    // The first record in list order with this node path (ignoring case), or -1.
+    int FindNodePath(const QString &nodePath) const;
+    // The rows of one category (ignoring case), in list order.
+    QList<int> CategoryRows(const QString &category) const;
 
 private:
-    const QString &KeyOf(int row) const;
+    const QString &KeyOf(int row, TOrder order) const;
+    QList<int> RowsWithKey(TOrder order, const QString &key) const;
 
     QList<TInstallRecord> FRecords;
-    TOrder FOrder = TOrder::NodePath;
 };
 
 } // namespace zvo

@@ -4,7 +4,7 @@
 #include "Helpers.h"
 #include "Messages.h"
 #include "SQLiteDB.h"
-#include "TextFiles.h"
+#include "TextFile.h"
 
 namespace zvo {
 
@@ -93,7 +93,7 @@ bool TCreationRun::CreateDB(const QString &name)
     FStatus("Creating DB: " + name);
     FdmSQLiteDB.fdcnxSQLite.Disconnect();
     const QString dbFile = FDBPath + name + ".sdb";
-    DeleteFile(dbFile); // a file that cannot be deleted is opened as it is
+    RemoveFile(dbFile); // a file that cannot be deleted is opened as it is
     if (!Connect(dbFile))
         return false;
     const QString script = ScriptFile(name);

@@ -1,9 +1,10 @@
 #include "FtpClientEvents.h"
 
 #include "FormatSettings.h"
+#include "InstallLog.h"
+#include "InstallerHost.h"
+#include "InstallerState.h"
 #include "LogStrings.h"
-
-#include <QCoreApplication>
 
 namespace zvo {
 
@@ -16,10 +17,9 @@ constexpr qint64 kPanelWindowBytes = kMB * 21 / 100;
 
 } // namespace
 
-TFtpClientEvents::TFtpClientEvents(TFtpClient &IdFTPDL, TTextSink pnlStats, TAbortFlag Abort,
-                                   TAddToLog AddToLog)
-    : FClient(IdFTPDL), FStats(std::move(pnlStats)), FAbort(std::move(Abort)),
-      FAddToLog(std::move(AddToLog))
+TFtpClientEvents::TFtpClientEvents(TFtpClient &IdFTPDL, TInstallerState &State,
+                                   TInstallerHost &Host, TInstallLog &Log)
+    : FClient(IdFTPDL), FState(State), FHost(Host), FLog(Log)
 {
     FClient.OnWork = [this](qint64 count) { IdFTPDLWork(count); };
     FClient.OnDisconnected = [this] { ServerDisconnected(); };
@@ -46,21 +46,18 @@ QString TFtpClientEvents::PanelText(const QString &XferPreString, qint64 AWorkCo
 void TFtpClientEvents::IdFTPDLWork(qint64 AWorkCount)
 {
     if (PanelUpdateDue(AWorkCount)) {
-        if (FStats)
-            FStats(PanelText(XferPreString, AWorkCount));
-        QCoreApplication::processEvents(); // where a click on Stop is taken during a download
+        FHost.SetStatusText(PanelText(FState.XferPreString, AWorkCount));
+        FHost.ProcessMessages(); // where a click on Stop is taken during a download
     }
-    if (FAbort && FAbort())
+    if (FState.Abort)
         FClient.Abort();
 }
 
 void TFtpClientEvents::ServerDisconnected()
 {
-    if (FAddToLog) {
-        FAddToLog(Divider, false, false);
-        FAddToLog(QStringLiteral("FTP connection closed"), false, false);
-    }
-    QCoreApplication::processEvents();
+    FLog.AddToLog(Divider, false, false);
+    FLog.AddToLog(QStringLiteral("FTP connection closed"), false, false);
+    FHost.ProcessMessages();
 }
 
 } // namespace zvo

@@ -1,31 +1,26 @@
 #pragma once
-// The installer window's handlers of the download client's events: the progress shown in
-// the status panel (with the Stop check) and the log lines of a closed connection. The
-// window plugs in its panel, its Abort flag and its log.
+// The installer's handlers of the download client's events: the progress shown in the status
+// panel (with the Stop check) and the log lines of a closed connection. They reach the window
+// only through the host.
 #include "FtpClient.h"
-#include "FtpListing.h"
 
 #include <QString>
-#include <functional>
 
 namespace zvo {
 
+class TInstallLog;
+class TInstallerHost;
+struct TInstallerState;
+
 class TFtpClientEvents {
 public:
-    using TTextSink = std::function<void(const QString &text)>;
-    using TAbortFlag = std::function<bool()>;
-    using TAddToLog = std::function<void(const QString &Text, bool AddDivider, bool AddBlankLine)>;
-
-    // Hooks itself to the client's events for its own lifetime.
-    TFtpClientEvents(TFtpClient &IdFTPDL, TTextSink pnlStats, TAbortFlag Abort,
-                     TAddToLog AddToLog);
+    // Hooks itself to the client's events for its own lifetime. The panel text starts with
+    // State.XferPreString; State.Abort stops the transfer.
+    TFtpClientEvents(TFtpClient &IdFTPDL, TInstallerState &State, TInstallerHost &Host,
+                     TInstallLog &Log);
     ~TFtpClientEvents();
     TFtpClientEvents(const TFtpClientEvents &) = delete;
     TFtpClientEvents &operator=(const TFtpClientEvents &) = delete;
-
-    QString XferPreString;  // put before the byte count in the panel
-    double CurFileSize = 0; // size of the file being fetched, 0 outside a download
-    TFtpListItem LI;        // the listing entry being processed
 
     // Every 5 MB (of 1 024 000 bytes), for the first 0.21 MB of it, the panel shows the count
     // and pending input is processed; a set Abort stops the transfer on every call.
@@ -39,9 +34,9 @@ public:
 
 private:
     TFtpClient &FClient;
-    TTextSink FStats;
-    TAbortFlag FAbort;
-    TAddToLog FAddToLog;
+    TInstallerState &FState;
+    TInstallerHost &FHost;
+    TInstallLog &FLog;
 };
 
 } // namespace zvo

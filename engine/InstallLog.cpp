@@ -1,24 +1,23 @@
 #include "InstallLog.h"
 
 #include "CodePage.h"
+#include "Dialogs.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "Helpers.h"
+#include "InstallerHost.h"
 #include "LogStrings.h"
-#include "MemoDialog.h"
+#include "TextFile.h"
 #include "WinPath.h"
 
-#include <QPlainTextEdit>
 #include <QSaveFile>
 
 namespace zvo {
 
-TInstallLog::TInstallLog(QPlainTextEdit *memConfirm, const QString &LogDir, TClock Clock)
-    : FMemo(memConfirm), FLogDirValue(IncludeTrailingBackslash(LogDir)), FClock(std::move(Clock))
+TInstallLog::TInstallLog(const QString &LogDir, TClock Clock)
+    : FLogDirValue(IncludeTrailingBackslash(LogDir)), FClock(std::move(Clock))
 {
     ForceDirectories(FLogDirValue);
-    FViewer = new TMemoDialog(memConfirm, QStringLiteral("mdlgLog"),
-                              QStringLiteral("Installation Log"));
 }
 
 QString TInstallLog::DefaultLogDir()
@@ -33,42 +32,58 @@ QString TInstallLog::LogLine(const QString &Text, const QDateTime &time)
     return SP3 + FormatDateTime(QStringLiteral("hh:mm:ss"), time) + SP3 + Text;
 }
 
+void TInstallLog::Append(const QString &line)
+{
+    // A text with line breaks of its own becomes several lines, as a memo shows it.
+    for (const QString &part : TextLines(line.isEmpty() ? QStringLiteral("\n") : line)) {
+        FLines << part;
+        FBytes += StringToAnsi(part) + "\r\n";
+    }
+}
+
+void TInstallLog::Changed()
+{
+    if (FHost)
+        FHost->LogChanged(); // shown now, not at the next turn of the event loop
+}
+
 void TInstallLog::AddToLog(const QString &Text, bool AddDivider, bool AddBlankLine)
 {
-    FMemo->appendPlainText(LogLine(Text, FClock()));
+    Append(LogLine(Text, FClock()));
     if (AddDivider)
-        FMemo->appendPlainText(SP3 + Divider);
+        Append(SP3 + Divider);
     if (AddBlankLine)
-        FMemo->appendPlainText(QString());
-    // Now, not at the next turn of the event loop: a run keeps the thread busy.
-    FMemo->viewport()->repaint();
+        Append(QString());
+    Changed();
     SaveLog();
 }
 
-QByteArray TInstallLog::FileBytes() const
+void TInstallLog::AppendLines(const QStringList &Lines)
 {
-    if (FMemo->document()->isEmpty())
-        return QByteArray();
-    QByteArray bytes;
-    for (const QString &line : FMemo->toPlainText().split('\n'))
-        bytes += StringToAnsi(line) + "\r\n";
-    return bytes;
+    for (const QString &line : Lines)
+        Append(line);
+    Changed();
+}
+
+void TInstallLog::Clear()
+{
+    FLines.clear();
+    FBytes.clear();
+    Changed();
 }
 
 void TInstallLog::SaveLog()
 {
-    const QByteArray bytes = FileBytes();
     const QString host = HostPath(FLogNameValue);
     QSaveFile f(host);
-    if (host.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
+    if (host.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(FBytes) != FBytes.size()
         || !f.commit())
-        throw ELogFileError(
-            QStringLiteral("Cannot write the log file %1").arg(FLogNameValue).toStdString());
+        throw ELogFileError(QStringLiteral("Cannot write the log file %1").arg(FLogNameValue));
 }
 
 void TInstallLog::SwitchLogFile(bool Install)
 {
-    if (!FMemo->document()->isEmpty())
+    if (!IsEmpty())
         SaveLog();
     const QString kind = Install ? QStringLiteral("InstallLog_") : QStringLiteral("ConfirmationLog_");
     FLogNameValue = FLogDirValue + kind + FormatDateTime(QStringLiteral("yyyy-mm-dd_hhnn"), FClock())
@@ -84,9 +99,9 @@ void TInstallLog::OfferLogView()
     if (answer != mrYes)
         return;
     SaveLog();
-    FViewer->Clear();
-    FViewer->LoadFromFile(FLogNameValue);
-    FViewer->Execute();
+    // The viewer shows the file as written, read back in the code page it was written in.
+    TDialogs::ShowText({QStringLiteral("mdlgLog"), QStringLiteral("Installation Log"),
+                        TextLines(ReadTextFile(FLogNameValue, TTextEncoding::ANSI)).join('\n')});
 }
 
 } // namespace zvo

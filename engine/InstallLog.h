@@ -1,23 +1,24 @@
 #pragma once
-// The installer's running log: time-stamped lines in the memo memConfirm, the whole memo
-// written to the current log file after every line, the choice of confirmation and
-// installation log names, and the offer to view the log.
-#include "MemoDialog.h"
+// The installer's running log as a model: its lines, their bytes as the file holds them, and
+// the file. Every line is time-stamped and the whole log is written to the current log file
+// after it; the window's memo only shows the lines (the host is told of every change). Also
+// the choice of confirmation and installation log names and the offer to view the log.
+#include "Error.h"
 
+#include <QByteArray>
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
-#include <stdexcept>
-
-class QPlainTextEdit;
 
 namespace zvo {
 
+class TInstallerHost;
+
 // Writing the log file failed; nothing here catches it.
-class ELogFileError : public std::runtime_error {
+class ELogFileError : public EZVOError {
 public:
-    using std::runtime_error::runtime_error;
+    using EZVOError::EZVOError;
 };
 
 class TInstallLog {
@@ -25,34 +26,42 @@ public:
     using TClock = std::function<QDateTime()>;
 
     // Creates LogDir with all missing parents (silently: later saves report the failure).
-    // The memo stays the caller's; the log viewer is created as its child.
-    TInstallLog(QPlainTextEdit *memConfirm, const QString &LogDir,
-                TClock Clock = &QDateTime::currentDateTime);
+    explicit TInstallLog(const QString &LogDir, TClock Clock = &QDateTime::currentDateTime);
+
+    // Told after every change of the lines; none by default.
+    void SetHost(TInstallerHost *Host) { FHost = Host; }
 
     // The program's folder plus "LOGS\".
     static QString DefaultLogDir();
 
     const QString &FLogDir() const { return FLogDirValue; }
     const QString &FLogName() const { return FLogNameValue; }
-    QPlainTextEdit *memConfirm() const { return FMemo; }
-    TMemoDialog *mdlgLog() const { return FViewer; }
+    const QStringList &Lines() const { return FLines; }
+    bool IsEmpty() const { return FLines.isEmpty(); }
 
     void AddToLog(const QString &Text, bool AddDivider = false, bool AddBlankLine = false);
+    // Lines as they stand (the confirmation summary), not saved until the next save.
+    void AppendLines(const QStringList &Lines);
+    void Clear();
     void SaveLog();
     void SwitchLogFile(bool Install);
     void OfferLogView();
 
     // The line AddToLog makes of Text at the given time.
     static QString LogLine(const QString &Text, const QDateTime &time);
-    // The memo as the file holds it: Windows-1252, CR LF after every line, no BOM.
-    QByteArray FileBytes() const;
+    // The log as the file holds it: Windows-1252, CR LF after every line, no BOM.
+    const QByteArray &FileBytes() const { return FBytes; }
 
 private:
-    QPlainTextEdit *FMemo;
+    void Append(const QString &line);
+    void Changed();
+
     QString FLogDirValue;
     QString FLogNameValue;
     TClock FClock;
-    QPointer<TMemoDialog> FViewer;
+    TInstallerHost *FHost = nullptr;
+    QStringList FLines;
+    QByteArray FBytes; // grows with each line: a long log is not encoded again per line
 };
 
 } // namespace zvo

@@ -12,7 +12,7 @@ namespace zvo {
 void DeleteFiles(const QString &Dir, const QString &Mask)
 {
     for (const TSearchRec &f : ListFiles(Dir, Mask))
-        DeleteFile(Dir + f.Name);
+        RemoveFile(Dir + f.Name);
 }
 
 TModalResult ShowMessageDlg(const QString &Msg, const TMsgDlgButtons &Buttons,

@@ -1,6 +1,5 @@
 #include "RootDirs.h"
 
-#include "FamilyVariant.h"
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "IniFile.h"
@@ -22,6 +21,17 @@ QString ZVORootDir, ZVOAAVSODir, ZVOALCDEFDir, ZVOAnalysisDir, ZVOSarvelDir, ZVO
 const QString DefaultZVORoot = "C:\\ZVOv12\\";
 
 namespace {
+
+TFamilyProgram &familyProgram()
+{
+    static TFamilyProgram program = TFamilyProgram::Installer;
+    return program;
+}
+
+bool isDatabaseCreator()
+{
+    return familyProgram() == TFamilyProgram::DatabaseCreator;
+}
 
 const QString Section = "ROOTDIRS";
 const QString FileName = "ROOTDIRS.INI";
@@ -156,7 +166,7 @@ void readForLoad(const QString &file)
     const QString root = ZVORootDir;
     TSetReader r(file);
     readCommonHead(r, root);
-    if (!IsDatabaseCreator)
+    if (!isDatabaseCreator())
         r.Dir(ZVOSarvelExamplesDir, "ZVOSarvelExamplesDir", root + "Examples\\Sarvel\\");
     r.Dir(ZVOImagesDir, "ZVOImagesDir", root + "Images\\");
     r.Dir(ZVOIniFilesDir, "ZVOIniFilesDir", root + "IniFIles\\");
@@ -165,19 +175,19 @@ void readForLoad(const QString &file)
     r.Dir(ZVOKelmorDir, "ZVOKelmorDir", root + "Kelmor\\");
     r.Dir(ZVOPlotsDir, "ZVOPlotsDir", root + "Plots\\");
     readProgramsCommon(r, root);
-    if (!IsDatabaseCreator)
+    if (!isDatabaseCreator())
         r.Dir(ZVOProgramsExportV10Dir, "ZVOProgramsExportV10Dir",
               root + "Programs\\ExportV10\\");
     r.Dir(ZVOProgramsExtractDir, "ZVOProgramsExtractDir", root + "Programs\\Extract\\");
     r.File(ZVOProgramsExtractFile, "ZVOProgramsExtractFile",
            root + "Programs\\Extract\\Extract.exe");
-    if (!IsDatabaseCreator)
+    if (!isDatabaseCreator())
         r.Dir(ZVOProgramsImportV10Dir, "ZVOProgramsImportV10Dir",
               root + "Programs\\ImportV10\\");
     r.Dir(ZVOProgramsInstallerDir, "ZVOProgramsInstallerDir",
-          root + (IsDatabaseCreator ? "Programs\\Installer\\" : "Programs\\ZVOV12Installer\\"));
+          root + (isDatabaseCreator() ? "Programs\\Installer\\" : "Programs\\ZVOV12Installer\\"));
     r.Dir(ZVOProgramsFendralDir, "ZVOProgramsFendralDir", root + "Programs\\Fendral\\");
-    if (!IsDatabaseCreator)
+    if (!isDatabaseCreator())
         r.Dir(ZVOProgramsZVOATLASDLDir, "ZVOProgramsZVOATLASDLDir",
               root + "Programs\\ZVOATLASDL\\");
     r.Dir(ZVOProgramsKelmorDir, "ZVOProgramsKelmorDir", root + "Programs\\Kelmor\\");
@@ -334,11 +344,21 @@ bool LoadRootDirs()
                              &ZVODownloadsDir})
         force(*d);
 
-    if (IsDatabaseCreator)
+    if (isDatabaseCreator())
         AddProgramsDirToPath();
     else if (!CheckSSLLibraries())
         ShowErrorDlg("Could not load SSL libaries");
     return true;
+}
+
+void SetFamilyProgram(TFamilyProgram Program)
+{
+    familyProgram() = Program;
+}
+
+TFamilyProgram FamilyProgram()
+{
+    return familyProgram();
 }
 
 QString RootedPath(const QString &RelPath)

@@ -43,6 +43,13 @@ extern QString ZVOScopePosDir;
 extern QString ZVOUDataDir;
 extern QString ZVOUpdatesDir;
 
+// The program that runs the library. The two read the set a little differently: the database
+// creator skips the installer's own folders and puts the programs folder on its PATH.
+enum class TFamilyProgram { Installer, DatabaseCreator };
+// Set once at start-up, before the first load; the installer unless told otherwise.
+void SetFamilyProgram(TFamilyProgram Program);
+TFamilyProgram FamilyProgram();
+
 // The default family root.
 extern const QString DefaultZVORoot; // "C:\ZVOv12\"
 

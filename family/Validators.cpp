@@ -162,9 +162,7 @@ void TTempColorIndex::Clear()
 {
     ClearAll({&BV, &BVErr, &BR, &BRErr, &VR, &VRErr, &VI, &VIErr, &RI, &RIErr, &SGR, &SGRErr,
               &SRI, &SRIErr, &SIZ, &SIZErr, &ATLco, &ATLcoErr});
-#ifndef ZVO_FAMILY_DBCREATOR
     PanSTARRS = true;
-#endif
 }
 
 bool TTempColorIndex::HasData() const

@@ -45,9 +45,7 @@ public:
     QString BV, BVErr, BR, BRErr, VR, VRErr, VI, VIErr, RI, RIErr;
     QString SGR, SGRErr, SRI, SRIErr, SIZ, SIZErr;
     QString ATLco, ATLcoErr;
-#ifndef ZVO_FAMILY_DBCREATOR
-    bool PanSTARRS;
-#endif
+    bool PanSTARRS; // the database creator's records leave it as it is
 
     TTempColorIndex();
     void Clear();

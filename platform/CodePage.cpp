@@ -1,10 +1,11 @@
 #include "CodePage.h"
 
+#include "Error.h"
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iconv.h>
-#include <stdexcept>
 
 namespace zvo {
 
@@ -19,7 +20,7 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in,
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        throw EZVOError(QStringLiteral("iconv cannot convert %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
     QByteArray out;
     out.resize(in.size() * 4 + 16);
     char *src = const_cast<char *>(in.constData());

@@ -1,12 +1,5 @@
 #include "Dialogs.h"
 
-#include "FileSystem.h"
-#include "WinPath.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <cstdio>
 
 namespace zvo {
@@ -19,67 +12,16 @@ TDialogResponder *&responder()
     return r;
 }
 
-bool haveGui()
+TDialogResponder *&presenter()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    static TDialogResponder *p = nullptr;
+    return p;
 }
 
-QMessageBox::Icon iconOf(TMsgDlgType kind)
+// The one that answers now: a test's responder before the real dialogs.
+TDialogResponder *answerer()
 {
-    switch (kind) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-QString titleOf(TMsgDlgType kind)
-{
-    switch (kind) {
-    case TMsgDlgType::mtWarning: return "Warning";
-    case TMsgDlgType::mtError: return "Error";
-    case TMsgDlgType::mtInformation: return "Information";
-    case TMsgDlgType::mtConfirmation: return "Confirm";
-    case TMsgDlgType::mtCustom: break;
-    }
-    return QCoreApplication::applicationName();
-}
-
-QMessageBox::ButtonRole roleOf(TMsgDlgBtn b)
-{
-    switch (b) {
-    case TMsgDlgBtn::mbYes: case TMsgDlgBtn::mbYesToAll: case TMsgDlgBtn::mbAll:
-        return QMessageBox::YesRole;
-    case TMsgDlgBtn::mbNo: case TMsgDlgBtn::mbNoToAll:
-        return QMessageBox::NoRole;
-    case TMsgDlgBtn::mbCancel: case TMsgDlgBtn::mbClose: case TMsgDlgBtn::mbAbort:
-        return QMessageBox::RejectRole;
-    case TMsgDlgBtn::mbHelp:
-        return QMessageBox::HelpRole;
-    default:
-        return QMessageBox::AcceptRole;
-    }
-}
-
-TModalResult showQt(const TMessageRequest &r)
-{
-    QMessageBox box(iconOf(r.Kind), titleOf(r.Kind), r.Text);
-    QList<QPushButton *> buttons;
-    for (int i = 0; i < r.Buttons.size(); ++i) {
-        QPushButton *b = box.addButton(r.Captions.value(i, DefaultCaption(r.Buttons.at(i))),
-                                       roleOf(r.Buttons.at(i)));
-        buttons << b;
-        if (r.Buttons.at(i) == r.DefaultButton)
-            box.setDefaultButton(b);
-    }
-    box.exec();
-    const int pressed = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
-    if (pressed < 0) // closed with Escape or the title bar: Cancel as the box would
-        return mrCancel;
-    return ModalResultOf(r.Buttons.at(pressed));
+    return responder() ? responder() : presenter();
 }
 
 } // namespace
@@ -117,33 +59,24 @@ TModalResult TDialogs::ShowMessage(const TMessageRequest &request)
     r.Text.replace("\r\n", "\n").replace('\r', '\n');
     for (int i = r.Captions.size(); i < r.Buttons.size(); ++i)
         r.Captions << DefaultCaption(r.Buttons.at(i));
-    if (responder())
-        return responder()->AnswerMessage(r);
-    if (haveGui())
-        return showQt(r);
+    if (TDialogResponder *a = answerer())
+        return a->AnswerMessage(r);
     std::fprintf(stderr, "%s\n", qPrintable(r.Text));
     return r.Buttons.contains(TMsgDlgBtn::mbCancel) ? mrCancel : ModalResultOf(r.DefaultButton);
 }
 
 std::optional<QString> TDialogs::BrowseForFolder(const TFolderRequest &request)
 {
-    if (responder())
-        return responder()->AnswerFolder(request);
-    if (!haveGui())
-        return std::nullopt;
-    QFileDialog dialog(nullptr, request.Caption);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, !request.ShowFiles);
-    // Qt's own dialog, so the folder lists keep to what is asked (files shown, no new folder).
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!request.InitialFolder.isEmpty())
-        dialog.setDirectory(HostPath(request.InitialFolder));
-    if (!request.AllowNewFolder)
-        for (QWidget *w : dialog.findChildren<QWidget *>("newFolderButton"))
-            w->hide();
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return WindowsPath(dialog.selectedFiles().first());
+    if (TDialogResponder *a = answerer())
+        return a->AnswerFolder(request);
+    return std::nullopt;
+}
+
+void TDialogs::ShowText(const TTextRequest &request)
+{
+    if (TDialogResponder *a = answerer())
+        return a->AnswerText(request);
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(request.Caption), qPrintable(request.Text));
 }
 
 void TDialogs::SetResponder(TDialogResponder *r)
@@ -154,6 +87,11 @@ void TDialogs::SetResponder(TDialogResponder *r)
 TDialogResponder *TDialogs::Responder()
 {
     return responder();
+}
+
+void TDialogs::SetPresenter(TDialogResponder *p)
+{
+    presenter() = p;
 }
 
 // ---------------------------------------------------------------- scripted responder
@@ -170,34 +108,47 @@ TScriptedResponder::~TScriptedResponder()
 
 TScriptedResponder &TScriptedResponder::Press(const QString &caption)
 {
-    FAnswers << Answer{false, caption, false};
+    FAnswers << Answer{TKind::Message, caption, false};
     return *this;
 }
 
 TScriptedResponder &TScriptedResponder::PickFolder(const QString &winPath)
 {
-    FAnswers << Answer{true, winPath, false};
+    FAnswers << Answer{TKind::Folder, winPath, false};
     return *this;
 }
 
 TScriptedResponder &TScriptedResponder::CancelFolder()
 {
-    FAnswers << Answer{true, QString(), true};
+    FAnswers << Answer{TKind::Folder, QString(), true};
     return *this;
+}
+
+TScriptedResponder &TScriptedResponder::CloseText()
+{
+    FAnswers << Answer{TKind::Text, QString(), false};
+    return *this;
+}
+
+std::optional<TScriptedResponder::Answer> TScriptedResponder::Take(TKind kind, const QString &what)
+{
+    if (FAnswers.isEmpty() || FAnswers.first().kind != kind) {
+        FUnexpected << what;
+        return std::nullopt;
+    }
+    return FAnswers.takeFirst();
 }
 
 TModalResult TScriptedResponder::AnswerMessage(const TMessageRequest &request)
 {
     FMessages << request;
-    if (FAnswers.isEmpty() || FAnswers.first().isFolder) {
-        FUnexpected << request.Text;
+    const std::optional<Answer> a = Take(TKind::Message, request.Text);
+    if (!a)
         return request.Buttons.contains(TMsgDlgBtn::mbCancel) ? mrCancel
                                                               : ModalResultOf(request.DefaultButton);
-    }
-    const Answer a = FAnswers.takeFirst();
-    const int i = request.Captions.indexOf(a.text);
+    const int i = request.Captions.indexOf(a->text);
     if (i < 0) {
-        FUnexpected << QString("no button \"%1\" in: %2").arg(a.text, request.Text);
+        FUnexpected << QString("no button \"%1\" in: %2").arg(a->text, request.Text);
         return mrCancel;
     }
     return ModalResultOf(request.Buttons.at(i));
@@ -206,14 +157,16 @@ TModalResult TScriptedResponder::AnswerMessage(const TMessageRequest &request)
 std::optional<QString> TScriptedResponder::AnswerFolder(const TFolderRequest &request)
 {
     FFolders << request;
-    if (FAnswers.isEmpty() || !FAnswers.first().isFolder) {
-        FUnexpected << "folder picker: " + request.Caption;
+    const std::optional<Answer> a = Take(TKind::Folder, "folder picker: " + request.Caption);
+    if (!a || a->cancel)
         return std::nullopt;
-    }
-    const Answer a = FAnswers.takeFirst();
-    if (a.cancel)
-        return std::nullopt;
-    return a.text;
+    return a->text;
+}
+
+void TScriptedResponder::AnswerText(const TTextRequest &request)
+{
+    FTexts << request;
+    Take(TKind::Text, "text viewer: " + request.Caption);
 }
 
 QStringList TScriptedResponder::MessageTexts() const

@@ -99,7 +99,7 @@ bool RemoveDirRecursive(const QString &dir)
     return !host.isEmpty() && QFileInfo(host).isDir() && QDir(host).removeRecursively();
 }
 
-bool DeleteFile(const QString &path)
+bool RemoveFile(const QString &path)
 {
     const QString host = HostPath(path);
     return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);

@@ -33,7 +33,8 @@ bool DirectoryExists(const QString &path);
 bool ForceDirectories(const QString &dir);
 bool RemoveDir(const QString &dir);            // only an empty folder
 bool RemoveDirRecursive(const QString &dir);   // the folder and all it holds
-bool DeleteFile(const QString &path);
+// Not DeleteFile: the Windows headers make that name a macro.
+bool RemoveFile(const QString &path);
 bool RenameFile(const QString &from, const QString &to);
 // Copies through a temporary file beside the target, so the target is either the old file or
 // the whole new one; the copy keeps the source's last-write time, as Windows copies do.

@@ -79,7 +79,7 @@ void TIniFile::Save()
         // The change did not reach the file: forget it, so reads show the file as it is.
         FLines.clear();
         FLoadedSize = -2;
-        throw EIniFileException(QString("Unable to write to %1").arg(FFileName).toStdString());
+        throw EIniFileException(QString("Unable to write to %1").arg(FFileName));
     }
     const QFileInfo saved(FHostPath);
     FLoadedSize = saved.size();

@@ -5,13 +5,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+#include "Error.h"
 
 namespace zvo {
 
-class EIniFileException : public std::runtime_error {
+class EIniFileException : public EZVOError {
 public:
-    using std::runtime_error::runtime_error;
+    using EZVOError::EZVOError;
 };
 
 class TIniFile {

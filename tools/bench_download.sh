@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 size_mb=${2:-300}
 rounds=${3:-3}
-client=$build/tests/engine/bench_download
+client=$build/tools/bench_download
 [ -x "$client" ] || { echo "build the bench_download target first ($client)" >&2; exit 2; }
 
 work=$(mktemp -d)

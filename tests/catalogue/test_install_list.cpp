@@ -7,6 +7,7 @@
 #include "FtpsTestServer.h"
 #include "InstallList.h"
 #include "TempDrive.h"
+#include "DialogScript.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace zvo;
+using zvo::test::TDialogScript;
 
 namespace {
 
@@ -81,7 +83,7 @@ TEST_F(InstallList, FetchedIntoTheProgramFolderAndReadSectionBySection)
     FDrive.WriteFile("Program/InstallList.ini", "[Old]\r\nZipName=old.zip\r\n");
     StartServer();
 
-    TScriptedResponder noBoxes;
+    TDialogScript noBoxes;
     ASSERT_TRUE(Load());
     EXPECT_TRUE(noBoxes.MessageTexts().isEmpty());
     EXPECT_FALSE(FClient->Connected());
@@ -120,8 +122,7 @@ TEST_F(InstallList, FetchedIntoTheProgramFolderAndReadSectionBySection)
     EXPECT_EQ(up.ServerPath, "/ZVODL/Docs/");
     EXPECT_EQ(up.ZipName, QString::fromUtf8("Übersicht.zip"));
 
-    FTable.SetOrder(TInstallTable::TOrder::Category);
-    EXPECT_EQ(FTable.Range("SarvelCoreFiles"), QList<int>({1, 2}));
+    EXPECT_EQ(FTable.CategoryRows("SarvelCoreFiles"), QList<int>({1, 2}));
 
     // A client that is already connected is used as it is, and disconnected afterwards.
     FClient->Connect();
@@ -166,7 +167,7 @@ TEST_F(InstallList, FailuresShowTheirMessageAndLeaveNothingBehind)
         if (c.stopServer)
             FServer->stop();
 
-        TScriptedResponder boxes;
+        TDialogScript boxes;
         boxes.Press("OK");
         EXPECT_FALSE(Load());
         ASSERT_EQ(boxes.MessageTexts().size(), 1);
@@ -217,7 +218,7 @@ TEST_F(InstallList, ListsThatCannotBeReadStopAtTheBadSection)
         SCOPED_TRACE(c.what);
         FTable.EmptyDataSet();
         FDist.writeRawInstallList(c.list);
-        TScriptedResponder boxes;
+        TDialogScript boxes;
         if (!c.message.isEmpty())
             boxes.Press("OK");
         EXPECT_EQ(Load(), c.message.isEmpty());

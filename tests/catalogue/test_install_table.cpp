@@ -26,18 +26,15 @@ TEST(InstallTable, LookupsIgnoreCaseAndTakeTheFirstOfEqualKeys)
     mtInstall.Append(record("SarvelCoreFiles", "APASS\\"));                        // 2
     mtInstall.Append(record("DOCS", "sarvel\\docs\\"));                            // 3
 
-    EXPECT_EQ(mtInstall.Order(), TInstallTable::TOrder::NodePath);
-    EXPECT_EQ(mtInstall.FindKey("SARVEL\\DOCS\\"), 0);
-    EXPECT_EQ(mtInstall.FindKey("apass\\"), 2);
-    EXPECT_EQ(mtInstall.FindKey("Sarvel\\"), -1);
-    EXPECT_EQ(mtInstall.Rows(), QList<int>({2, 1, 0, 3}));
+    EXPECT_EQ(mtInstall.FindNodePath("SARVEL\\DOCS\\"), 0);
+    EXPECT_EQ(mtInstall.FindNodePath("apass\\"), 2);
+    EXPECT_EQ(mtInstall.FindNodePath("Sarvel\\"), -1);
+    EXPECT_EQ(mtInstall.RowsInOrder(TInstallTable::TOrder::NodePath), QList<int>({2, 1, 0, 3}));
 
-    mtInstall.SetOrder(TInstallTable::TOrder::Category);
-    EXPECT_EQ(mtInstall.Range("SARVELCOREFILES"), QList<int>({1, 2}));
-    EXPECT_EQ(mtInstall.Range("docs"), QList<int>({0, 3}));
-    EXPECT_TRUE(mtInstall.Range("Databases").isEmpty());
-    EXPECT_EQ(mtInstall.FindKey("SarvelCoreFiles"), 1);
-    EXPECT_EQ(mtInstall.Rows(), QList<int>({0, 3, 1, 2}));
+    EXPECT_EQ(mtInstall.CategoryRows("SARVELCOREFILES"), QList<int>({1, 2}));
+    EXPECT_EQ(mtInstall.CategoryRows("docs"), QList<int>({0, 3}));
+    EXPECT_TRUE(mtInstall.CategoryRows("Databases").isEmpty());
+    EXPECT_EQ(mtInstall.RowsInOrder(TInstallTable::TOrder::Category), QList<int>({0, 3, 1, 2}));
     EXPECT_EQ(mtInstall.Record(3).NodePath, "sarvel\\docs\\"); // list order is untouched
 }
 

@@ -24,12 +24,14 @@ namespace zvo::test {
 TDBCreatorTest::TDBCreatorTest()
 {
     InitFamilyFormats();
+    SetFamilyProgram(TFamilyProgram::DatabaseCreator);
     ClearRootDirs();
 }
 
 TDBCreatorTest::~TDBCreatorTest()
 {
     ClearRootDirs();
+    SetFamilyProgram(TFamilyProgram::Installer);
 }
 
 void TDBCreatorTest::MakeFolder(const QString &relative) const
@@ -128,18 +130,6 @@ private:
     sqlite3 *FDB = nullptr;
 };
 
-QByteArray utf16(const QString &text, bool bom, bool bigEndian)
-{
-    QByteArray out;
-    if (bom)
-        out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (QChar c : text) {
-        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-        out += bigEndian ? QByteArray(1, hi) + QByteArray(1, lo)
-                         : QByteArray(1, lo) + QByteArray(1, hi);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -186,16 +176,6 @@ QString DatabaseFile(sqlite3 *db, const QString &schema)
 {
     const char *file = sqlite3_db_filename(db, schema.toUtf8().constData());
     return file ? QFile::decodeName(file) : QString();
-}
-
-QByteArray Utf16LE(const QString &text, bool bom)
-{
-    return utf16(text, bom, false);
-}
-
-QByteArray Utf16BE(const QString &text, bool bom)
-{
-    return utf16(text, bom, true);
 }
 
 TReadOnlyFolder::TReadOnlyFolder(const QString &hostDir) : FDir(hostDir)

@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "SchemistApp.h"
 #include "TempDrive.h"
+#include "DialogScript.h"
+#include "TextBytes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,7 +55,7 @@ protected:
     void RunOn(const QString &winPath) const;
     QString StatusText() const;
 
-    TScriptedResponder Dialogs;
+    TDialogScript Dialogs;
     TSchemistApp App;
 };
 
@@ -68,8 +70,6 @@ QStringList DatabaseNames(sqlite3 *db);
 // The file of an attached database (host path), or empty.
 QString DatabaseFile(sqlite3 *db, const QString &schema);
 
-QByteArray Utf16LE(const QString &text, bool bom = true);
-QByteArray Utf16BE(const QString &text, bool bom = true);
 
 template <class T>
 T *Control(const QWidget *window, const char *name)

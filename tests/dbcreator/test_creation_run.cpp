@@ -325,6 +325,7 @@ public:
     {
         return FScript.AnswerFolder(request);
     }
+    void AnswerText(const TTextRequest &request) override { FScript.AnswerText(request); }
 
     bool ActionEnabled = true;
     bool Closed = true;

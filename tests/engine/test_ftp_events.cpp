@@ -4,11 +4,12 @@
 #include "FtpClientEvents.h"
 #include "FtpFixture.h"
 #include "InstallLog.h"
+#include "InstallerState.h"
 #include "LogStrings.h"
-
-#include <QPlainTextEdit>
+#include "RecordingHost.h"
 
 using namespace zvo;
+using zvo::test::TRecordingHost;
 
 namespace {
 
@@ -54,7 +55,16 @@ TEST(FtpClientEvents, PanelUpdatesInAWindowEveryFiveMegabytes)
 
 class FtpEventsWithServer : public FtpFixture {
 protected:
-    void SetUp() override { InitFamilyFormats(); }
+    void SetUp() override
+    {
+        InitFamilyFormats();
+        FLog.SwitchLogFile(false); // as the window does at creation
+    }
+
+    TInstallerState FState;
+    TRecordingHost FHost;
+    QDateTime FNow{QDate(2024, 3, 5), QTime(14, 3, 7)};
+    TInstallLog FLog{"C:\\LOGS\\", [this] { return FNow; }};
 };
 
 TEST_F(FtpEventsWithServer, PanelFollowsARealDownload)
@@ -63,12 +73,12 @@ TEST_F(FtpEventsWithServer, PanelFollowsARealDownload)
     FDist.addLargeFile("/ZVODL/", "Cat.bin", size);
     StartServer();
     TFtpClient client(Settings());
-    QStringList panel;
-    TFtpClientEvents events(client, [&](const QString &t) { panel << t; }, [] { return false; },
-                            nullptr);
-    events.XferPreString = "Downloading: Cat.bin";
+    TFtpClientEvents events(client, FState, FHost, FLog);
+    FState.XferPreString = "Downloading: Cat.bin";
     client.Connect();
     client.Get("/ZVODL/Cat.bin", "C:\\Cat.bin");
+    const QStringList &panel = FHost.StatusTexts;
+    EXPECT_EQ(FHost.ProcessCalls, panel.size()); // input is taken with every panel update
 
     ASSERT_FALSE(panel.isEmpty());
     QSet<int> bursts;
@@ -91,18 +101,12 @@ TEST_F(FtpEventsWithServer, StopDuringADownloadAbortsIt)
     slow.slowDataMs = 25;
     StartServer(slow);
     TFtpClient client(Settings());
-    bool Abort = false;
-    QStringList panel;
-    TFtpClientEvents events(client,
-                            [&](const QString &t) {
-                                panel << t;
-                                Abort = true; // the user's Stop, taken during processEvents
-                            },
-                            [&] { return Abort; }, nullptr);
-    events.XferPreString = "Downloading: Big.bin";
+    FHost.OnProcessMessages = [&](int) { FState.Abort = true; }; // the user's Stop
+    TFtpClientEvents events(client, FState, FHost, FLog);
+    FState.XferPreString = "Downloading: Big.bin";
     client.Connect();
     EXPECT_THROW(client.Get("/ZVODL/Big.bin", "C:\\Big.bin"), EFtpError);
-    EXPECT_EQ(panel.size(), 1);
+    EXPECT_EQ(FHost.StatusTexts.size(), 1);
     EXPECT_FALSE(QFile::exists(FDrive.Host("Big.bin")));
 }
 
@@ -114,7 +118,10 @@ TEST_F(FtpEventsWithServer, AbortAlreadySetStopsAtTheFirstNotification)
     StartServer(slow);
     TFtpClient client(Settings());
     int notifications = 0;
-    TFtpClientEvents events(client, nullptr, [&] { return ++notifications > 0; }, nullptr);
+    TFtpClientEvents events(client, FState, FHost, FLog);
+    const auto work = client.OnWork; // count the notifications on their way to the handler
+    client.OnWork = [&](qint64 count) { ++notifications; work(count); };
+    FState.Abort = true;
     client.Connect();
     EXPECT_THROW(client.Get("/ZVODL/Big.bin", "C:\\Big.bin"), EFtpError);
     EXPECT_EQ(notifications, 1);
@@ -124,19 +131,15 @@ TEST_F(FtpEventsWithServer, AbortAlreadySetStopsAtTheFirstNotification)
 TEST_F(FtpEventsWithServer, AClosedConnectionLogsTwoLines)
 {
     StartServer();
-    QPlainTextEdit memConfirm;
-    TInstallLog log(&memConfirm, "C:\\LOGS\\", [] { return QDateTime({2024, 3, 5}, {14, 3, 7}); });
-    log.SwitchLogFile(false);
     TFtpClient client(Settings());
-    TFtpClientEvents events(client, nullptr, [] { return false; },
-                            [&](const QString &t, bool d, bool b) { log.AddToLog(t, d, b); });
+    TFtpClientEvents events(client, FState, FHost, FLog);
     client.Connect();
-    EXPECT_TRUE(memConfirm.toPlainText().isEmpty());
+    EXPECT_TRUE(FLog.IsEmpty());
     client.Disconnect();
-    EXPECT_EQ(memConfirm.toPlainText(),
-              "   14:03:07   " + Divider + "\n   14:03:07   FTP connection closed");
+    EXPECT_EQ(FLog.Lines(),
+              QStringList({"   14:03:07   " + Divider, "   14:03:07   FTP connection closed"}));
     client.Disconnect(); // nothing left to close: no more lines
-    EXPECT_EQ(memConfirm.document()->blockCount(), 2);
+    EXPECT_EQ(FLog.Lines().size(), 2);
     EXPECT_EQ(FDrive.ReadFile("LOGS/ConfirmationLog_2024-03-05_1403.txt"),
               "   14:03:07   " + Divider.toLatin1() + "\r\n   14:03:07   FTP connection closed\r\n");
 }

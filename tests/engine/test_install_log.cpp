@@ -1,31 +1,33 @@
 // The installation log: its line format, the file's exact bytes after every line, the log
 // file names and the offer to view the log.
-#include "Dialogs.h"
+#include "DialogScript.h"
 #include "FamilyFormats.h"
 #include "InstallLog.h"
 #include "LogStrings.h"
-#include "MemoDialog.h"
+#include "RecordingHost.h"
 #include "TempDrive.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zvo;
+using zvo::test::TDialogScript;
 
 class InstallLog : public ::testing::Test {
 protected:
-    void SetUp() override { InitFamilyFormats(); }
+    void SetUp() override
+    {
+        InitFamilyFormats();
+        FLog.SetHost(&FHost);
+    }
 
-    QStringList Lines() const { return FMemo.toPlainText().split('\n'); }
+    QStringList Lines() const { return FLog.Lines(); }
     QStringList LogFiles() const { return QDir(FDrive.Host("LOGS")).entryList(QDir::Files); }
 
     test::TempDrive FDrive;
-    QPlainTextEdit FMemo;
+    test::TRecordingHost FHost;
     QDateTime FNow{QDate(2024, 3, 5), QTime(9, 5, 1)};
-    TInstallLog FLog{&FMemo, "C:\\LOGS", [this] { return FNow; }};
+    TInstallLog FLog{"C:\\LOGS", [this] { return FNow; }};
 };
 
 TEST_F(InstallLog, LinesCarryTheTimeAndKeepTheTextAsGiven)
@@ -45,10 +47,12 @@ TEST_F(InstallLog, LinesCarryTheTimeAndKeepTheTextAsGiven)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        FMemo.clear();
+        FLog.Clear();
         FLog.SwitchLogFile(false);
+        const int changes = FHost.LogChanges;
         FLog.AddToLog(c.text, c.divider, c.blank);
         EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(FHost.LogChanges, changes + 1); // the memo is told once per call
     }
     EXPECT_EQ(Divider, QString(60, '*'));
 }
@@ -81,7 +85,7 @@ TEST_F(InstallLog, SwitchingSavesTheMemoUnderTheOldNameFirst)
     EXPECT_EQ(FLog.FLogName(), "C:\\LOGS\\ConfirmationLog_2024-03-05_0905.txt");
     EXPECT_TRUE(LogFiles().isEmpty());
 
-    FMemo.setPlainText("Summary line");
+    FLog.AppendLines({"Summary line"});
     FNow = FNow.addSecs(30); // same minute: the same name
     FLog.SwitchLogFile(false);
     EXPECT_EQ(FLog.FLogName(), "C:\\LOGS\\ConfirmationLog_2024-03-05_0905.txt");
@@ -91,7 +95,7 @@ TEST_F(InstallLog, SwitchingSavesTheMemoUnderTheOldNameFirst)
     EXPECT_EQ(FDrive.ReadFile("LOGS/ConfirmationLog_2024-03-05_0905.txt"), "Summary line\r\n");
     EXPECT_EQ(LogFiles(), QStringList({"ConfirmationLog_2024-03-05_0905.txt"}));
 
-    FMemo.clear();
+    FLog.Clear();
     FLog.SaveLog(); // an empty memo still writes its (empty) file
     EXPECT_EQ(FDrive.ReadFile("LOGS/InstallLog_2024-12-31_2359.txt"), "");
 }
@@ -99,11 +103,10 @@ TEST_F(InstallLog, SwitchingSavesTheMemoUnderTheOldNameFirst)
 TEST_F(InstallLog, AFailedWriteRaises)
 {
     FDrive.WriteFile("NotAFolder", "x");
-    QPlainTextEdit memo;
-    TInstallLog log(&memo, "C:\\NotAFolder\\LOGS\\", [this] { return FNow; });
+    TInstallLog log("C:\\NotAFolder\\LOGS\\", [this] { return FNow; });
     log.SwitchLogFile(false);
     EXPECT_THROW(log.AddToLog("line"), ELogFileError);
-    EXPECT_EQ(memo.toPlainText(), "   09:05:01   line"); // the memo still shows it
+    EXPECT_EQ(log.Lines(), QStringList{"   09:05:01   line"}); // the memo still shows it
 }
 
 TEST_F(InstallLog, OfferLogViewShowsTheSavedFileOnYes)
@@ -111,7 +114,7 @@ TEST_F(InstallLog, OfferLogViewShowsTheSavedFileOnYes)
     FLog.SwitchLogFile(true);
     FLog.AddToLog("first");
 
-    TScriptedResponder no;
+    TDialogScript no;
     no.Press("No");
     FLog.OfferLogView();
     ASSERT_EQ(no.MessageTexts().size(), 1);
@@ -120,24 +123,13 @@ TEST_F(InstallLog, OfferLogViewShowsTheSavedFileOnYes)
     EXPECT_EQ(no.Messages().at(0).DefaultButton, TMsgDlgBtn::mbNo);
     EXPECT_EQ(no.Messages().at(0).Kind, TMsgDlgType::mtConfirmation);
 
-    FMemo.appendPlainText("a line the file does not have yet");
-    TScriptedResponder yes;
-    yes.Press("Yes");
-    QString shown, caption, name;
-    bool readOnly = false;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TMemoDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        name = dialog->objectName();
-        caption = dialog->windowTitle();
-        shown = dialog->Text();
-        readOnly = dialog->Memo()->isReadOnly();
-        dialog->reject();
-    });
+    FLog.AppendLines({QString::fromUtf8("a line the file does not have yet: café")});
+    TDialogScript yes;
+    yes.Press("Yes").CloseText();
     FLog.OfferLogView();
-    EXPECT_TRUE(yes.Unexpected().isEmpty());
-    EXPECT_EQ(name, "mdlgLog");
-    EXPECT_EQ(caption, "Installation Log");
-    EXPECT_TRUE(readOnly);
-    EXPECT_EQ(shown, "   09:05:01   first\na line the file does not have yet");
+    ASSERT_EQ(yes.TextRequests().size(), 1);
+    const TTextRequest &shown = yes.TextRequests().first();
+    EXPECT_EQ(shown.ObjectName, "mdlgLog");
+    EXPECT_EQ(shown.Caption, "Installation Log");
+    EXPECT_EQ(shown.Text, QString::fromUtf8("   09:05:01   first\na line the file does not have yet: café"));
 }

@@ -4,11 +4,13 @@
 #include "RootDirs.h"
 #include "StringList.h"
 #include "TempDrive.h"
+#include "DialogScript.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace zvo;
+using zvo::test::TDialogScript;
 using zvo::test::TempDrive;
 
 TEST(Helpers, DeleteFilesTakesOnlyVisiblePlainFiles)
@@ -27,7 +29,7 @@ TEST(Helpers, DeleteFilesTakesOnlyVisiblePlainFiles)
 
 TEST(Helpers, MessageBoxesCarryTheirButtonsAndDefaults)
 {
-    TScriptedResponder script;
+    TDialogScript script;
     script.Press("No").Press("Keep going").Press("OK");
     EXPECT_EQ(ShowMessageDlg("Log saved to \rX\r\rView it now", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                              TMsgDlgBtn::mbNo, TMsgDlgType::mtConfirmation),

@@ -4,12 +4,14 @@
 #include "IniFile.h"
 #include "RootDirs.h"
 #include "TempDrive.h"
+#include "DialogScript.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace zvo;
+using zvo::test::TDialogScript;
 using zvo::test::TempDrive;
 
 namespace {
@@ -26,7 +28,7 @@ protected:
     }
 
     TempDrive drive;
-    TScriptedResponder script; // any box that shows up is an unexpected one
+    TDialogScript script; // any box that shows up is an unexpected one
 };
 
 const QStringList savedKeys = {

@@ -1,5 +1,5 @@
-// The database creator's copy of the family library reads the root directory set with its
-// own differences and puts the programs folder on its PATH.
+// Run by the database creator, the family library reads the root directory set with that
+// program's differences and puts the programs folder on its PATH.
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "RootDirs.h"
@@ -10,9 +10,20 @@
 using namespace zvo;
 using zvo::test::TempDrive;
 
+namespace {
+
+// The program kind for one test, back to the installer afterwards.
+struct AsDatabaseCreator {
+    AsDatabaseCreator() { SetFamilyProgram(TFamilyProgram::DatabaseCreator); }
+    ~AsDatabaseCreator() { SetFamilyProgram(TFamilyProgram::Installer); }
+};
+
+} // namespace
+
 TEST(RootDirsDbCreator, LoadReadSkipsTheInstallerOnlyKeys)
 {
     TempDrive drive;
+    AsDatabaseCreator program;
     ClearRootDirs();
     drive.WriteFile("Fam/INIFILES/ROOTDIRS.INI",
                     "[ROOTDIRS]\r\nZVORootDir=C:\\Fam\r\nZVOSarvelExamplesDir=C:\\Fam\\Ex\\\r\n"
@@ -31,6 +42,7 @@ TEST(RootDirsDbCreator, LoadReadSkipsTheInstallerOnlyKeys)
 TEST(RootDirsDbCreator, ProgramsFolderJoinsThePathOnce)
 {
     TempDrive drive;
+    AsDatabaseCreator program;
     const QByteArray saved = qgetenv("PATH");
     ZVOProgramsDir = "C:\\Fam\\Programs\\";
     ASSERT_TRUE(ForceDirectories(ZVOProgramsDir));

@@ -99,9 +99,9 @@ TEST(Files, CreateAndDelete)
     EXPECT_TRUE(DirectoryExists("C:\\A\\B\\C"));
     drive.WriteFile("a/f.txt", "1");
     EXPECT_EQ(FileSize("C:\\A\\F.TXT"), 1);
-    EXPECT_TRUE(DeleteFile("C:\\A\\F.TXT"));
-    EXPECT_FALSE(DeleteFile("C:\\A\\F.TXT"));
-    EXPECT_FALSE(DeleteFile("C:\\A\\B")); // a folder is not a file
+    EXPECT_TRUE(RemoveFile("C:\\A\\F.TXT"));
+    EXPECT_FALSE(RemoveFile("C:\\A\\F.TXT"));
+    EXPECT_FALSE(RemoveFile("C:\\A\\B")); // a folder is not a file
     EXPECT_FALSE(RemoveDir("C:\\A"));     // not empty
     EXPECT_TRUE(RemoveDirRecursive("C:\\A"));
     EXPECT_FALSE(DirectoryExists("C:\\A"));

@@ -5,7 +5,7 @@
 namespace zvo {
 
 EFtpError::EFtpError(const QString &message, int curlCode)
-    : std::runtime_error(message.toStdString()), FCurlCode(curlCode)
+    : EZVOError(message), FCurlCode(curlCode)
 {
 }
 

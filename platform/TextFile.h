@@ -1,21 +1,16 @@
 #pragma once
-// Reading the run's text files: the list of databases and the table scripts.
+// The one reader of text files: byte-order marks (UTF-8, UTF-16 LE and BE) and the three
+// line ends (CR LF, LF, CR).
+#include "Error.h"
+
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 namespace zvo {
 
-class ETextFileError : public std::runtime_error {
+class ETextFileError : public EZVOError {
 public:
-    explicit ETextFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), FMessage(message)
-    {
-    }
-    const QString &Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    using EZVOError::EZVOError;
 };
 
 // How a file without a byte-order mark is read.

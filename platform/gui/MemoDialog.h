@@ -14,8 +14,7 @@ public:
     TMemoDialog(QWidget *parent, const QString &objectName, const QString &caption);
 
     void Clear();
-    // The file's text, read in the ANSI code page it was written in. False when unreadable.
-    bool LoadFromFile(const QString &winPath);
+    void SetText(const QString &text);
     QString Text() const;
     QPlainTextEdit *Memo() const { return FMemo; }
     // Shows the dialog modally; returns when the user closes it.

@@ -1,4 +1,4 @@
-#include "TextFiles.h"
+#include "TextFile.h"
 
 #include "CodePage.h"
 #include "FileSystem.h"

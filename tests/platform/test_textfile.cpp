@@ -1,12 +1,20 @@
-#include "DBCreatorFixture.h"
-#include "TextFiles.h"
+// The one reader of text files: byte-order marks, encodings without a mark, line ends, and
+// files that are not text.
+#include "TempDrive.h"
+#include "TextBytes.h"
+#include "TextFile.h"
+
+#include <gtest/gtest.h>
 
 using namespace zvo;
 using namespace zvo::test;
 
-using dbcreator_TextFiles = TDBCreatorTest;
+class TextFile : public ::testing::Test {
+protected:
+    TempDrive Drive;
+};
 
-TEST_F(dbcreator_TextFiles, ListFileEncodingsAndLineBreaks)
+TEST_F(TextFile, ListFileEncodingsAndLineBreaks)
 {
     struct Case {
         const char *what;
@@ -32,7 +40,7 @@ TEST_F(dbcreator_TextFiles, ListFileEncodingsAndLineBreaks)
     }
 }
 
-TEST_F(dbcreator_TextFiles, ScriptsWithoutMarkAreWindows1252)
+TEST_F(TextFile, ScriptsWithoutMarkAreWindows1252)
 {
     Drive.WriteFile("s.sql", "INSERT INTO t VALUES('\xE9\x80');");
     EXPECT_EQ(ReadTextFile("C:\\s.sql", TTextEncoding::ANSI),
@@ -42,7 +50,7 @@ TEST_F(dbcreator_TextFiles, ScriptsWithoutMarkAreWindows1252)
               QString::fromUtf8("CREATE TABLE \xC3\xA9(x);"));
 }
 
-TEST_F(dbcreator_TextFiles, WhatIsNotTextIsRefusedWithTheFileName)
+TEST_F(TextFile, WhatIsNotTextIsRefusedWithTheFileName)
 {
     struct Case {
         const char *what;

@@ -1,10 +1,6 @@
 #include "MemoDialog.h"
 
-#include "CodePage.h"
-#include "FileSystem.h"
-
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -37,17 +33,9 @@ void TMemoDialog::Clear()
     FMemo->clear();
 }
 
-bool TMemoDialog::LoadFromFile(const QString &winPath)
+void TMemoDialog::SetText(const QString &text)
 {
-    QFile f(HostPath(winPath));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QString text = AnsiToString(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (text.endsWith('\n'))
-        text.chop(1);
     FMemo->setPlainText(text);
-    return true;
 }
 
 QString TMemoDialog::Text() const

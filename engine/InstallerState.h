@@ -1,0 +1,23 @@
+#pragma once
+// The installer window's run state that the engine reads and writes. The window owns it and
+// the engine holds it by reference; Processing and Abort are the only coordination between
+// the wizard and a run.
+#include "FtpListing.h"
+
+#include <QString>
+
+namespace zvo {
+
+struct TInstallerState {
+    bool Processing = false;  // a run is under way: no page navigation, no closing
+    bool Abort = false;       // the user confirmed Stop: every loop stops at its next check
+    QString TmpDLDir;         // the temporary download folder, with trailing "\"
+    bool CheckSSL = false;    // left by the package installer after the common files
+    QString XferPreString;    // put before the byte count in the status panel
+    double CurFileSize = 0;   // size of the file being fetched, 0 outside a download
+    TFtpListItem LI;          // the listing entry being processed
+    bool NoZIPATLAS = false;  // the ATLAS2 archives are not kept
+    bool NoZIPUCAC4 = false;  // the UCAC4 archives are not kept
+};
+
+} // namespace zvo

@@ -1,0 +1,110 @@
+#include "QtDialogs.h"
+
+#include "FileSystem.h"
+#include "MemoDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zvo {
+
+namespace {
+
+QMessageBox::Icon iconOf(TMsgDlgType kind)
+{
+    switch (kind) {
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOf(TMsgDlgType kind)
+{
+    switch (kind) {
+    case TMsgDlgType::mtWarning: return "Warning";
+    case TMsgDlgType::mtError: return "Error";
+    case TMsgDlgType::mtInformation: return "Information";
+    case TMsgDlgType::mtConfirmation: return "Confirm";
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QCoreApplication::applicationName();
+}
+
+QMessageBox::ButtonRole roleOf(TMsgDlgBtn b)
+{
+    switch (b) {
+    case TMsgDlgBtn::mbYes: case TMsgDlgBtn::mbYesToAll: case TMsgDlgBtn::mbAll:
+        return QMessageBox::YesRole;
+    case TMsgDlgBtn::mbNo: case TMsgDlgBtn::mbNoToAll:
+        return QMessageBox::NoRole;
+    case TMsgDlgBtn::mbCancel: case TMsgDlgBtn::mbClose: case TMsgDlgBtn::mbAbort:
+        return QMessageBox::RejectRole;
+    case TMsgDlgBtn::mbHelp:
+        return QMessageBox::HelpRole;
+    default:
+        return QMessageBox::AcceptRole;
+    }
+}
+
+TModalResult showQt(const TMessageRequest &r)
+{
+    QMessageBox box(iconOf(r.Kind), titleOf(r.Kind), r.Text);
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < r.Buttons.size(); ++i) {
+        QPushButton *b = box.addButton(r.Captions.value(i, DefaultCaption(r.Buttons.at(i))),
+                                       roleOf(r.Buttons.at(i)));
+        buttons << b;
+        if (r.Buttons.at(i) == r.DefaultButton)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    const int pressed = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    if (pressed < 0) // closed with Escape or the title bar: Cancel as the box would
+        return mrCancel;
+    return ModalResultOf(r.Buttons.at(pressed));
+}
+
+} // namespace
+
+TModalResult TQtDialogs::AnswerMessage(const TMessageRequest &request)
+{
+    return showQt(request);
+}
+
+std::optional<QString> TQtDialogs::AnswerFolder(const TFolderRequest &request)
+{
+    QFileDialog dialog(nullptr, request.Caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, !request.ShowFiles);
+    // Qt's own dialog, so the folder lists keep to what is asked (files shown, no new folder).
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!request.InitialFolder.isEmpty())
+        dialog.setDirectory(HostPath(request.InitialFolder));
+    if (!request.AllowNewFolder)
+        for (QWidget *w : dialog.findChildren<QWidget *>("newFolderButton"))
+            w->hide();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return WindowsPath(dialog.selectedFiles().first());
+}
+
+void TQtDialogs::AnswerText(const TTextRequest &request)
+{
+    TMemoDialog viewer(QApplication::activeWindow(), request.ObjectName, request.Caption);
+    viewer.SetText(request.Text);
+    viewer.Execute();
+}
+
+void UseQtDialogs()
+{
+    static TQtDialogs dialogs;
+    TDialogs::SetPresenter(&dialogs);
+}
+
+} // namespace zvo

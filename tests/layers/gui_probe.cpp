@@ -1,0 +1,2 @@
+// Must not compile in a Core-only library: see tests/layers/CMakeLists.txt.
+#include <QtGui/QColor>

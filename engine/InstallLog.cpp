@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "Dialogs.h"
+#include "FileReplace.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "Helpers.h"
@@ -9,8 +10,6 @@
 #include "LogStrings.h"
 #include "TextFile.h"
 #include "WinPath.h"
-
-#include <QSaveFile>
 
 namespace zvo {
 
@@ -69,15 +68,23 @@ void TInstallLog::Clear()
 {
     FLines.clear();
     FBytes.clear();
+    FSavedSize = -1; // no longer an extension of the file
     Changed();
+}
+
+bool TInstallLog::Grown() const
+{
+    return FSavedName == FLogNameValue && FSavedSize >= 0 && FSavedSize <= FBytes.size()
+        && FileSize(FLogNameValue) == FSavedSize;
 }
 
 void TInstallLog::SaveLog()
 {
-    const QString host = HostPath(FLogNameValue);
-    QSaveFile f(host);
-    if (host.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(FBytes) != FBytes.size()
-        || !f.commit())
+    const bool saved = Grown() ? RewriteFileInPlace(FLogNameValue, FBytes)
+                               : ReplaceFileContents(FLogNameValue, FBytes);
+    FSavedName = FLogNameValue;
+    FSavedSize = saved ? FBytes.size() : -1;
+    if (!saved)
         throw ELogFileError(QStringLiteral("Cannot write the log file %1").arg(FLogNameValue));
 }
 

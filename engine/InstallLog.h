@@ -55,6 +55,8 @@ public:
 private:
     void Append(const QString &line);
     void Changed();
+    // The lines only grew since the last save of this same file, which is still as saved.
+    bool Grown() const;
 
     QString FLogDirValue;
     QString FLogNameValue;
@@ -62,6 +64,10 @@ private:
     TInstallerHost *FHost = nullptr;
     QStringList FLines;
     QByteArray FBytes; // grows with each line: a long log is not encoded again per line
+    // What the last save left on disk: while the log only grows, the next save of the same
+    // file can write it in place.
+    QString FSavedName;
+    qint64 FSavedSize = -1;
 };
 
 } // namespace zvo

@@ -79,6 +79,25 @@ TEST_F(InstallLog, TheFileHoldsTheWholeMemoAfterEveryLine)
     EXPECT_EQ(LogFiles(), QStringList({"InstallLog_2024-03-05_0905.txt"}));
 }
 
+// Whatever happened to the file since the last save (another program wrote it, the log was
+// cleared), the next save leaves exactly the log in it.
+TEST_F(InstallLog, EverySaveLeavesExactlyTheLog)
+{
+    FLog.SwitchLogFile(true);
+    const QString file = "LOGS/InstallLog_2024-03-05_0905.txt";
+    FLog.AddToLog("one");
+    FDrive.WriteFile(file, "a longer text that another program wrote over the log\r\n");
+    FLog.AddToLog("two");
+    EXPECT_EQ(FDrive.ReadFile(file), "   09:05:01   one\r\n   09:05:01   two\r\n");
+    FDrive.WriteFile(file, QByteArray(38, 'X')); // same size, other bytes
+    FLog.AddToLog("three");
+    EXPECT_EQ(FDrive.ReadFile(file),
+              "   09:05:01   one\r\n   09:05:01   two\r\n   09:05:01   three\r\n");
+    FLog.Clear();
+    FLog.AddToLog("after");
+    EXPECT_EQ(FDrive.ReadFile(file), "   09:05:01   after\r\n");
+}
+
 TEST_F(InstallLog, SwitchingSavesTheMemoUnderTheOldNameFirst)
 {
     FLog.SwitchLogFile(false); // empty memo: a name only, no file

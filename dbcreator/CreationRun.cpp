@@ -88,20 +88,37 @@ std::optional<QStringList> TCreationRun::ReadNames() const
     return names;
 }
 
+// The script is read before its database is deleted: a run that stops on a missing or
+// unreadable script leaves that database as it was.
 bool TCreationRun::CreateDB(const QString &name)
 {
     FStatus("Creating DB: " + name);
     FdmSQLiteDB.fdcnxSQLite.Disconnect();
+    const QString script = ScriptFile(name);
+    const std::optional<QString> sql = ReadScript(script);
+    if (!sql)
+        return false;
     const QString dbFile = FDBPath + name + ".sdb";
-    RemoveFile(dbFile); // a file that cannot be deleted is opened as it is
+    // A file in use elsewhere, or that cannot be deleted for another reason, is opened as it
+    // is; its script then usually fails on what the file already holds.
+    RemoveFile(dbFile);
     if (!Connect(dbFile))
         return false;
-    const QString script = ScriptFile(name);
+    return RunScript(script, *sql);
+}
+
+std::optional<QString> TCreationRun::ReadScript(const QString &script) const
+{
     if (!FileExists(script)) {
         ShowPlainMessage(script + " is missing. The process will stop");
-        return false;
+        return std::nullopt;
     }
-    return RunScript(script);
+    try {
+        return ReadTextFile(script, TTextEncoding::ANSI);
+    } catch (const ETextFileError &e) {
+        ShowExceptionDlg(e);
+        return std::nullopt;
+    }
 }
 
 bool TCreationRun::Connect(const QString &dbFile)
@@ -116,16 +133,11 @@ bool TCreationRun::Connect(const QString &dbFile)
     }
 }
 
-bool TCreationRun::RunScript(const QString &script)
+bool TCreationRun::RunScript(const QString &script, const QString &sql)
 {
     TSQLiteQuery &query = FdmSQLiteDB.fdqGeneric;
     query.Clear();
-    try {
-        query.SQL = ReadTextFile(script, TTextEncoding::ANSI);
-    } catch (const ETextFileError &e) {
-        ShowExceptionDlg(e);
-        return false;
-    }
+    query.SQL = sql;
     if (ScriptRanToItsEnd())
         return true;
     ShowPlainMessage("Error running " + script + "\rThe process will stop");

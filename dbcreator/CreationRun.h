@@ -28,8 +28,10 @@ private:
     static bool Confirmed();
     std::optional<QStringList> ReadNames() const;
     bool CreateDB(const QString &name);
+    // The script's text, or nothing once its failure is shown.
+    std::optional<QString> ReadScript(const QString &script) const;
     bool Connect(const QString &dbFile);
-    bool RunScript(const QString &script);
+    bool RunScript(const QString &script, const QString &sql);
     bool ScriptRanToItsEnd();
 
     TdmSQLiteDB &FdmSQLiteDB;

@@ -29,9 +29,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateControls();
+    void LayoutControls();
     void SetStatusText(const QString &text);
 
     TdmSQLiteDB &dmSQLiteDB;

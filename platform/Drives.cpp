@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <optional>
 
 namespace zvo {
 
@@ -139,22 +140,32 @@ QString TDriveTable::ToWindows(const QString &hostPath) const
     return QString(best) + ':' + rest;
 }
 
+namespace {
+
+// The storage of a drive's folder; asking must not make the folder, so a folder that does
+// not exist has no storage to measure.
+std::optional<QStorageInfo> storageOf(const QString &host)
+{
+    if (host.isEmpty() || !QFileInfo(host).isDir())
+        return std::nullopt;
+    const QStorageInfo storage(host);
+    if (!storage.isValid())
+        return std::nullopt;
+    return storage;
+}
+
+} // namespace
+
 qint64 TDriveTable::DiskFree(QChar letter) const
 {
-    const QString host = HostFolder(letter);
-    if (host.isEmpty())
-        return -1;
-    QDir().mkpath(host);
-    return QStorageInfo(host).bytesAvailable();
+    const std::optional<QStorageInfo> storage = storageOf(HostFolder(letter));
+    return storage ? storage->bytesAvailable() : -1;
 }
 
 qint64 TDriveTable::DiskSize(QChar letter) const
 {
-    const QString host = HostFolder(letter);
-    if (host.isEmpty())
-        return -1;
-    QDir().mkpath(host);
-    return QStorageInfo(host).bytesTotal();
+    const std::optional<QStorageInfo> storage = storageOf(HostFolder(letter));
+    return storage ? storage->bytesTotal() : -1;
 }
 
 QString ExpandFileName(const QString &winPath)

@@ -12,7 +12,7 @@ class TDriveTable {
 public:
     // The process's table. Filled on first use from "ZVODrives.ini" beside the program
     // (section "Drives", keys "C", "D", ...), or with the defaults: C: is
-    // ~/.local/share/zvo/drive_c (created when first used) and Z: is "/".
+    // ~/.local/share/zvo/drive_c (made by the first folder made on it) and Z: is "/".
     static TDriveTable &Instance();
 
     void Clear();
@@ -30,7 +30,8 @@ public:
     // folder, else through Z:.
     QString ToWindows(const QString &hostPath) const;
 
-    qint64 DiskFree(QChar letter) const;  // bytes, -1 when the drive is unknown
+    // Bytes; -1 when the drive is unknown or its folder does not exist (it is not made).
+    qint64 DiskFree(QChar letter) const;
     qint64 DiskSize(QChar letter) const;
 
 private:

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zvo {
@@ -99,10 +104,68 @@ bool RemoveDirRecursive(const QString &dir)
     return !host.isEmpty() && QFileInfo(host).isDir() && QDir(host).removeRecursively();
 }
 
+namespace {
+
+// Whether a descriptor of this process refers to the file. Checked without opening the file:
+// closing any descriptor of a file drops every lock the process holds on it, a database
+// connection's among them.
+bool heldOpenHere(const struct stat &file)
+{
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool held = false;
+    while (const dirent *entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat st;
+        if (entry->d_name[0] != '.' && fd != ::dirfd(fds) && ::fstat(fd, &st) == 0
+            && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return held;
+}
+
+// Whether another process holds a lock anywhere in the file: a database engine locks bytes
+// far past the end of its file while a transaction is open. Asked only when this process has
+// no descriptor of the file, so it holds no lock there that the question could miss or drop.
+// A file we cannot read is taken as unlocked.
+bool lockedElsewhere(const QByteArray &file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0; // to the end of any file
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// A file in use is one this process holds open or another one holds a lock on: on Windows
+// deleting it fails, and on POSIX unlinking it would lose what the other program writes.
+bool inUse(const QByteArray &file, const struct stat &st)
+{
+    return heldOpenHere(st) || lockedElsewhere(file);
+}
+
+} // namespace
+
 bool RemoveFile(const QString &path)
 {
     const QString host = HostPath(path);
-    return !host.isEmpty() && QFileInfo(host).isFile() && QFile::remove(host);
+    if (host.isEmpty())
+        return false;
+    const QByteArray file = QFile::encodeName(host);
+    struct stat st;
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || inUse(file, st))
+        return false;
+    return ::unlink(file.constData()) == 0;
 }
 
 bool RenameFile(const QString &from, const QString &to)
@@ -141,8 +204,9 @@ bool CopyFileReplacing(const QString &from, const QString &to)
         return false;
     out.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
     out.close();
-    QFile::remove(dst);
-    if (!out.rename(dst))
+    // rename() puts the new file in the old one's place in one step.
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(dst).constData())
+        != 0)
         return false;
     out.setAutoRemove(false);
     return true;

@@ -33,11 +33,14 @@ bool DirectoryExists(const QString &path);
 bool ForceDirectories(const QString &dir);
 bool RemoveDir(const QString &dir);            // only an empty folder
 bool RemoveDirRecursive(const QString &dir);   // the folder and all it holds
-// Not DeleteFile: the Windows headers make that name a macro.
+// Not DeleteFile: the Windows headers make that name a macro. As on Windows, a file in use is
+// not deleted: one this process holds open, or one another process holds a lock on (a
+// database in the middle of a transaction).
 bool RemoveFile(const QString &path);
 bool RenameFile(const QString &from, const QString &to);
-// Copies through a temporary file beside the target, so the target is either the old file or
-// the whole new one; the copy keeps the source's last-write time, as Windows copies do.
+// Copies through a temporary file beside the target that is then renamed over it, so the
+// target is the old file or the whole new one at every moment; a read-only target is not
+// replaced. The copy keeps the source's last-write time, as Windows copies do.
 bool CopyFileReplacing(const QString &from, const QString &to);
 
 // Plain files of `dir` matching `mask`, and sub-directories (without "." and ".."); hidden

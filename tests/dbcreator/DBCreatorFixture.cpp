@@ -100,6 +100,24 @@ QString TSchemistTest::StatusText() const
 
 namespace {
 
+// The first column of a query's rows; `param`, when given, is bound to ?1.
+QStringList column(sqlite3 *db, const QString &sql, const QString &param = QString())
+{
+    QStringList out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        return out;
+    }
+    const QByteArray p = param.toUtf8();
+    if (!param.isNull())
+        sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
 class TReadConnection {
 public:
     explicit TReadConnection(const QString &hostFile)
@@ -110,28 +128,29 @@ public:
             ADD_FAILURE() << "cannot open " << hostFile.toStdString();
     }
     ~TReadConnection() { sqlite3_close_v2(FDB); }
-    QStringList Column(const QString &sql, const QString &param) const
+    TReadConnection(const TReadConnection &) = delete;
+    TReadConnection &operator=(const TReadConnection &) = delete;
+
+    QStringList Column(const QString &sql, const QString &param = QString()) const
     {
-        QStringList out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(FDB, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(FDB);
-            return out;
-        }
-        const QByteArray p = param.toUtf8();
-        sqlite3_bind_text(st, 1, p.constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
+        return column(FDB, sql, param);
     }
 
 private:
     sqlite3 *FDB = nullptr;
 };
 
-
 } // namespace
+
+QStringList QueryColumn(const QString &hostFile, const QString &sql)
+{
+    return TReadConnection(hostFile).Column(sql);
+}
+
+QStringList QueryColumn(sqlite3 *db, const QString &sql)
+{
+    return column(db, sql);
+}
 
 QStringList SchemaNames(const QString &hostFile, const QString &type)
 {

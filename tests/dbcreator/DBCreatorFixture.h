@@ -61,6 +61,9 @@ protected:
 
 // Names of the schema objects of one type in a database file, in creation order.
 QStringList SchemaNames(const QString &hostFile, const QString &type = "table");
+// The first column of what a query returns, as text, from a file or a connection.
+QStringList QueryColumn(const QString &hostFile, const QString &sql);
+QStringList QueryColumn(sqlite3 *db, const QString &sql);
 // The SQL SQLite keeps for an object of the file.
 QString SchemaSQL(const QString &hostFile, const QString &name);
 // Runs statements on a file (made when missing); fails the test on an error.

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -125,7 +126,8 @@ TEST_F(dbcreator_Run, NothingChangesWithoutTheFilesOrTheYes)
 }
 
 // Each case runs in a folder of its own whose listed databases hold an old table first; the
-// run must stop where the case says, leaving earlier databases made and later ones alone.
+// run must stop where the case says, leaving earlier databases made and later ones alone. A
+// script that cannot be read stops the run before its database is touched.
 TEST_F(dbcreator_Run, StopsAtTheFirstFailureAndLeavesTheRestAlone)
 {
     struct Case {
@@ -136,13 +138,18 @@ TEST_F(dbcreator_Run, StopsAtTheFirstFailureAndLeavesTheRestAlone)
         QString status;
         QList<QPair<QString, QStringList>> tables; // database, its tables afterwards
         QString openOn;                            // the database left connected, if any
+        TMsgDlgType kind = TMsgDlgType::mtCustom;  // of the message
     };
     const QList<Case> cases = {
         {"script missing for the third name", "a\nb\nc\nd\n",
          {{"a", tableScript("a")}, {"b", tableScript("b")}, {"d", tableScript("d")}},
          "%1CreateDBTables\\CreatecTables.sql is missing. The process will stop",
          "Creating DB: c",
-         {{"a", {"a_t"}}, {"b", {"b_t"}}, {"c", {}}, {"d", {"old"}}}, "c"},
+         {{"a", {"a_t"}}, {"b", {"b_t"}}, {"c", {"old"}}, {"d", {"old"}}}, QString()},
+        {"script that is not text", "a\nb\n",
+         {{"a", tableScript("a")}, {"b", QByteArray("\xFF\xFE\x00\x01\xC0", 5)}},
+         "The file \"%1CreateDBTables\\CreatebTables.sql\" is not a text file",
+         "Creating DB: b", {{"a", {"a_t"}}, {"b", {"old"}}}, QString(), TMsgDlgType::mtError},
         {"syntax error halfway", "a\nb\nc\n",
          {{"a", tableScript("a")},
           {"b", "CREATE TABLE b1 (x);\nCREATE TABLE b2 (x;\nCREATE TABLE b3 (x);\n"},
@@ -160,7 +167,7 @@ TEST_F(dbcreator_Run, StopsAtTheFirstFailureAndLeavesTheRestAlone)
         {"blank line is a database without a name", "a\n\nb\n",
          {{"a", tableScript("a")}, {"b", tableScript("b")}},
          "%1CreateDBTables\\CreateTables.sql is missing. The process will stop",
-         "Creating DB: ", {{"a", {"a_t"}}, {"", {}}, {"b", {"old"}}}, ""},
+         "Creating DB: ", {{"a", {"a_t"}}, {"", {"old"}}, {"b", {"old"}}}, QString()},
         {"trailing blank belongs to the name", "a \n", {{"a ", tableScript("a")}}, "", "Done",
          {{"a ", {"a_t"}}, {"a", {"old"}}}, QString()},
         {"a name listed twice starts again from an empty file", "a\r\na\r\n",
@@ -186,7 +193,7 @@ TEST_F(dbcreator_Run, StopsAtTheFirstFailureAndLeavesTheRestAlone)
             expected << QString(c.message).replace("%1", dir);
         EXPECT_EQ(Dialogs.MessageTexts().mid(before), expected);
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(Dialogs.Messages().last().Kind, TMsgDlgType::mtCustom);
+            EXPECT_EQ(Dialogs.Messages().last().Kind, c.kind);
         }
         EXPECT_EQ(StatusText(), c.status);
         for (const auto &t : c.tables)
@@ -275,17 +282,12 @@ TEST_F(dbcreator_Run, ReadOnlyFolderReportsTheEngineOrTheScript)
     EXPECT_FALSE(QFile::exists(Drive.Host("RO/b.sdb")));
 }
 
-TEST_F(dbcreator_Run, ReplacesBrokenAndLockedFilesInAnyFolderName)
+TEST_F(dbcreator_Run, ReplacesBrokenFilesInAnyFolderName)
 {
     const QString rel = QString::fromUtf8("O'Brien/Data B\xC3\xA4ses \xCE\xA9");
     WriteRunFolder(rel, "a\nb\n", {{"a", tableScript("a")}, {"b", tableScript("b")}});
     Drive.WriteFile(rel + "/a.sdb", QByteArray(4096, 'x')); // not a database
     WriteOldDB(rel + "/b.sdb");
-    sqlite3 *locker = nullptr;
-    sqlite3_open(QFile::encodeName(Drive.Host(rel + "/b.sdb")).constData(), &locker);
-    ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE; INSERT INTO old VALUES (2);", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
 
     Dialogs.Press("Yes");
     RunOn("C:\\" + QString(rel).replace('/', '\\'));
@@ -293,8 +295,112 @@ TEST_F(dbcreator_Run, ReplacesBrokenAndLockedFilesInAnyFolderName)
     EXPECT_EQ(StatusText(), "Done");
     EXPECT_EQ(Tables(rel + "/a.sdb"), QStringList{"a_t"});
     EXPECT_EQ(Tables(rel + "/b.sdb"), QStringList{"b_t"});
-    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(locker);
+}
+
+namespace {
+
+// Another program in the middle of a write transaction on a database: the sqlite3 shell,
+// a process of its own.
+class TOtherProgram {
+public:
+    explicit TOtherProgram(const QString &hostFile)
+    {
+        FShell.start("sqlite3", {hostFile});
+        Say("BEGIN IMMEDIATE;\nINSERT INTO old VALUES (2);\nSELECT 'locked';\n");
+        Locked = Answer() == "locked";
+    }
+    ~TOtherProgram()
+    {
+        FShell.closeWriteChannel();
+        FShell.waitForFinished(10000);
+    }
+    TOtherProgram(const TOtherProgram &) = delete;
+    TOtherProgram &operator=(const TOtherProgram &) = delete;
+
+    // The rows it sees after committing.
+    QString Commit()
+    {
+        Say("COMMIT;\nSELECT count(*) FROM old;\n");
+        return Answer();
+    }
+
+    bool Locked = false;
+
+private:
+    void Say(const char *sql) { FShell.write(sql); }
+    QString Answer()
+    {
+        while (!FShell.canReadLine() && FShell.waitForReadyRead(10000)) {
+        }
+        return QString::fromUtf8(FShell.readLine()).trimmed();
+    }
+    QProcess FShell;
+};
+
+// Another connection of this program, in the middle of a write transaction.
+class TOtherConnection {
+public:
+    explicit TOtherConnection(const QString &hostFile)
+    {
+        sqlite3_open(QFile::encodeName(hostFile).constData(), &FDB);
+        Locked = sqlite3_exec(FDB, "BEGIN IMMEDIATE; INSERT INTO old VALUES (2);", nullptr,
+                              nullptr, nullptr)
+                 == SQLITE_OK;
+    }
+    ~TOtherConnection() { sqlite3_close(FDB); }
+    TOtherConnection(const TOtherConnection &) = delete;
+    TOtherConnection &operator=(const TOtherConnection &) = delete;
+
+    QString Commit()
+    {
+        if (sqlite3_exec(FDB, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return sqlite3_errmsg(FDB);
+        return QueryColumn(FDB, "SELECT count(*) FROM old").value(0);
+    }
+
+    bool Locked = false;
+
+private:
+    sqlite3 *FDB = nullptr;
+};
+
+} // namespace
+
+// A database in use elsewhere cannot be deleted, as on Windows: the run goes on with the old
+// file, whose script then fails on the lock, and the other side's work survives.
+TEST_F(dbcreator_Run, LeavesADatabaseInUseElsewhereAsItIs)
+{
+    const auto check = [this](const char *rel, auto &other) {
+        ASSERT_TRUE(other.Locked);
+        const qsizetype before = Dialogs.Messages().size();
+        Dialogs.Press("Yes").Press("OK");
+        RunOn(QString("C:\\%1\\").arg(rel));
+
+        EXPECT_EQ(Dialogs.MessageTexts().mid(before),
+                  QStringList({Warning, QString("Error running C:\\%1\\CreateDBTables\\"
+                                                "CreatebTables.sql\nThe process will stop")
+                                            .arg(rel)}));
+        EXPECT_EQ(StatusText(), "Creating DB: b");
+        EXPECT_EQ(Tables(QString(rel) + "/a.sdb"), QStringList{"a_t"});
+        EXPECT_EQ(other.Commit(), "2");
+        const QString b = Drive.Host(QString(rel) + "/b.sdb");
+        EXPECT_EQ(SchemaNames(b), QStringList{"old"});
+        EXPECT_EQ(QueryColumn(b, "SELECT x FROM old ORDER BY x"), QStringList({"1", "2"}));
+    };
+    for (const char *rel : {"Program", "Connection"}) {
+        WriteRunFolder(rel, "a\nb\n", {{"a", tableScript("a")}, {"b", tableScript("b")}});
+        WriteOldDB(QString(rel) + "/b.sdb");
+    }
+    {
+        SCOPED_TRACE("another program");
+        TOtherProgram other(Drive.Host("Program/b.sdb"));
+        check("Program", other);
+    }
+    {
+        SCOPED_TRACE("another connection of this program");
+        TOtherConnection other(Drive.Host("Connection/b.sdb"));
+        check("Connection", other);
+    }
 }
 
 namespace {

@@ -4,13 +4,17 @@
 #include "ProgramInfo.h"
 #include "SchemistWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 using namespace zvo;
 using namespace zvo::test;
@@ -30,7 +34,6 @@ TEST_F(dbcreator_Window, StartsWithItsCaptionControlsAndSession)
     EXPECT_EQ(w->windowTitle(),
               "ZVO Create DBs   v12.0.0.0  "
                   + QLocale::c().toString(ProgramFileTime(), "yyyy MMM dd  hh:mm"));
-    EXPECT_EQ(w->size(), QSize(330, 118));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
 
     auto *field = Control<QLineEdit>(w, "flxV12DBPath");
@@ -39,15 +42,10 @@ TEST_F(dbcreator_Window, StartsWithItsCaptionControlsAndSession)
     auto *action = Control<QPushButton>(w, "btnAction");
     auto *status = Control<QStatusBar>(w, "sbarMain");
     ASSERT_TRUE(field && label && browse && action && status);
-    EXPECT_EQ(field->geometry(), QRect(88, 22, 210, 25));
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(label->text(), "V12 DB Path");
-    EXPECT_EQ(label->pos(), QPoint(9, 26));
     EXPECT_EQ(label->buddy(), field);
-    EXPECT_EQ(browse->geometry(), QRect(299, 22, 21, 25));
     EXPECT_EQ(action->text(), "Action");
-    EXPECT_EQ(action->geometry(), QRect(128, 57, 75, 25));
-    EXPECT_EQ(status->geometry(), QRect(0, 97, 330, 21));
     const auto nextTabStop = [](QWidget *from) {
         QWidget *next = from->nextInFocusChain();
         while (!(next->focusPolicy() & Qt::TabFocus))
@@ -59,6 +57,115 @@ TEST_F(dbcreator_Window, StartsWithItsCaptionControlsAndSession)
 
     EXPECT_EQ(DatabaseNames(Session()).size(), 11);
     EXPECT_TRUE(Dialogs.Messages().isEmpty());
+}
+
+namespace {
+
+// Every control shows all of its text, none covers another, and the window's title fits
+// beside the icon and close box a desktop draws, in the bold most desktops use for titles.
+void ExpectNothingClipsOrOverlaps(const QWidget *w)
+{
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_GE(w->width(), 330);
+    EXPECT_GE(w->height(), 118);
+    QFont bold = w->font();
+    bold.setBold(true);
+    EXPECT_LE(QFontMetrics(bold).horizontalAdvance(w->windowTitle())
+                  + 2 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+              w->width());
+
+    const QFontMetrics fm(w->font());
+    auto *label = Control<QLabel>(w, "flxV12DBPathLabel1");
+    auto *field = Control<QLineEdit>(w, "flxV12DBPath");
+    auto *browse = Control<QToolButton>(w, "abtnDBPath");
+    auto *action = Control<QPushButton>(w, "btnAction");
+    auto *status = Control<QStatusBar>(w, "sbarMain");
+    ASSERT_TRUE(label && field && browse && action && status);
+    EXPECT_LE(fm.horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_LE(fm.height(), label->contentsRect().height());
+    EXPECT_GE(field->width(), 210);
+    EXPECT_GE(field->height(), field->sizeHint().height());
+    EXPECT_LE(fm.horizontalAdvance(browse->text()) + 4, browse->width());
+    EXPECT_GE(browse->height(), field->height());
+    QStyleOptionButton option;
+    option.initFrom(action);
+    option.text = action->text();
+    EXPECT_LE(fm.horizontalAdvance(action->text()),
+              action->style()->subElementRect(QStyle::SE_PushButtonContents, &option, action)
+                  .width());
+    EXPECT_GE(action->height(), action->sizeHint().height());
+    EXPECT_GE(status->height(), status->sizeHint().height());
+
+    const QList<QWidget *> controls{label, field, browse, action, status};
+    for (int i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i]->objectName().toStdString());
+        EXPECT_TRUE(w->rect().contains(controls[i]->geometry()));
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << "overlaps " << controls[j]->objectName().toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(dbcreator_Window, NothingClipsOrOverlapsInAnyFont)
+{
+    MakeFolder("ZVOV12/Databases");
+    Start();
+    QWidget *w = Window();
+    {
+        SCOPED_TRACE("the font it starts with");
+        ExpectNothingClipsOrOverlaps(w);
+    }
+    struct Case {
+        const char *family;
+        int pixels;
+    };
+    const Case cases[] = {{"DejaVu Serif", 13}, {"DejaVu Sans Mono", 13},
+                          {"DejaVu Sans", 20}, {"DejaVu Sans", 11}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2px").arg(c.family).arg(c.pixels).toStdString());
+        QFont font(c.family);
+        font.setPixelSize(c.pixels);
+        w->setFont(font);
+        ExpectNothingClipsOrOverlaps(w);
+    }
+
+    // A font as narrow as the one the window was drawn for (the last above) keeps the
+    // controls in their places; only the title may widen the window, and the field takes up
+    // the width.
+    const auto *field = Control<QLineEdit>(w, "flxV12DBPath");
+    EXPECT_EQ(field->geometry().topLeft(), QPoint(88, 22));
+    EXPECT_EQ(field->height(), 25);
+    EXPECT_EQ(w->width() - field->geometry().right() - 1, 1 + 21 + 10);
+    EXPECT_EQ(Control<QToolButton>(w, "abtnDBPath")->geometry(),
+              QRect(field->geometry().right() + 2, 22, 21, 25));
+    const QRect action = Control<QPushButton>(w, "btnAction")->geometry();
+    EXPECT_EQ(action.size(), QSize(75, 25));
+    EXPECT_EQ(action.top(), 57);
+    EXPECT_LE(std::abs(action.center().x() * 2 - w->width()), 2); // centred
+    EXPECT_EQ(Control<QStatusBar>(w, "sbarMain")->geometry().bottom(), w->height() - 1);
+}
+
+TEST_F(dbcreator_Window, AfterARunTheFocusIsBackOnActionWithNothingSelected)
+{
+    MakeFolder("ZVOV12/Databases");
+    WriteRunFolder("R", "a\n", {{"a", "CREATE TABLE a_t (x);"}});
+    Start();
+    QWidget *w = Window();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto *field = Control<QLineEdit>(w, "flxV12DBPath");
+    auto *action = Control<QPushButton>(w, "btnAction");
+    ASSERT_TRUE(field && action);
+    action->setFocus();
+
+    Dialogs.Press("Yes");
+    RunOn("C:\\R\\");
+
+    EXPECT_EQ(StatusText(), "Done");
+    EXPECT_EQ(QApplication::focusWidget(), action);
+    EXPECT_FALSE(field->hasSelectedText());
 }
 
 TEST_F(dbcreator_Window, StartUpErrorIsShownOnceAndTheWindowStillOpens)

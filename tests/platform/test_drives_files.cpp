@@ -4,8 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zvo;
 using zvo::test::TempDrive;
@@ -38,6 +42,16 @@ TEST(Drives, PathsRoundTripThroughTheTable)
     EXPECT_EQ(t.DiskFree('Q'), -1);
     EXPECT_TRUE(ProgramDir().startsWith("Z:\\") || ProgramDir().startsWith("C:\\"));
     EXPECT_TRUE(ProgramDir().endsWith('\\'));
+}
+
+TEST(Drives, ADriveWhoseFolderIsMissingHasNoSpaceAndIsNotMade)
+{
+    TempDrive drive;
+    const QString missing = drive.Host("not/made");
+    TDriveTable::Instance().SetDrive('D', missing);
+    EXPECT_EQ(TDriveTable::Instance().DiskFree('D'), -1);
+    EXPECT_EQ(TDriveTable::Instance().DiskSize('D'), -1);
+    EXPECT_FALSE(QFileInfo::exists(drive.Host("not")));
 }
 
 TEST(Drives, RelativePathsFollowTheCurrentDirectory)
@@ -90,6 +104,153 @@ TEST(Files, CopyReplacesAndKeepsTheSourceTime)
     drive.MakeReadOnly("Dest/src.bin");
     EXPECT_FALSE(CopyFileReplacing("C:\\src.bin", "C:\\Dest\\src.bin"));
     EXPECT_EQ(drive.ReadFile("Dest/src.bin").size(), 3 << 20);
+}
+
+namespace {
+
+// The names of the entries of a folder deleted while it is watched.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(const QString &hostDir)
+        : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(FFd, QFile::encodeName(hostDir).constData(), IN_DELETE);
+    }
+    ~TFolderWatch() { ::close(FFd); }
+    TFolderWatch(const TFolderWatch &) = delete;
+    TFolderWatch &operator=(const TFolderWatch &) = delete;
+
+    QStringList Deleted()
+    {
+        QStringList out;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(FFd, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                out << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        return out;
+    }
+
+private:
+    int FFd;
+};
+
+} // namespace
+
+// Someone reading the target during a copy finds the old file or the whole new one, never
+// no file at all.
+TEST(Files, CopyPutsTheNewFileInPlaceWithoutRemovingTheOldOneFirst)
+{
+    TempDrive drive;
+    drive.WriteFile("src.bin", QByteArray(1 << 20, 'n'));
+    drive.WriteFile("Dest/src.bin", "old");
+    TFolderWatch watch(drive.Host("Dest"));
+    ASSERT_TRUE(CopyFileReplacing("C:\\src.bin", "C:\\Dest\\src.bin"));
+    EXPECT_FALSE(watch.Deleted().contains("src.bin"));
+    EXPECT_TRUE(drive.ReadFile("Dest/src.bin") == QByteArray(1 << 20, 'n'));
+}
+
+namespace {
+
+// Another program holding a lock on part of a file, as a database engine does on bytes past
+// the end of its file while a transaction is open; it lets go when the object goes.
+class TLockingProcess {
+public:
+    TLockingProcess(const QString &hostFile, short type, off_t start, off_t length)
+    {
+        const QByteArray file = QFile::encodeName(hostFile);
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) { // only async-signal-safe calls from here on
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(file.constData(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = start;
+            lock.l_len = length;
+            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+            (void)!::write(ready[1], &held, 1);
+            char c;
+            (void)!::read(release[0], &c, 1); // returns when the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        FRelease = release[1];
+        char held = 0;
+        Held = ::read(ready[0], &held, 1) == 1 && held;
+        ::close(ready[0]);
+    }
+    ~TLockingProcess() { Release(); }
+    TLockingProcess(const TLockingProcess &) = delete;
+    TLockingProcess &operator=(const TLockingProcess &) = delete;
+
+    void Release()
+    {
+        if (FPid <= 0)
+            return;
+        ::close(FRelease);
+        ::waitpid(FPid, nullptr, 0);
+        FPid = -1;
+    }
+
+    bool Held = false;
+
+private:
+    pid_t FPid = -1;
+    int FRelease = -1;
+};
+
+} // namespace
+
+// A file in use is not deleted, as on Windows: one another program holds a lock on, or one
+// this program holds open (a connection of its own to a database file).
+TEST(Files, DeleteLeavesAFileInUse)
+{
+    TempDrive drive;
+    struct Case {
+        const char *what;
+        short type;
+        off_t start, length;
+    };
+    const Case cases[] = {
+        {"write lock on a database's reserved byte", F_WRLCK, 0x40000001, 1},
+        {"read lock on a database's shared range", F_RDLCK, 0x40000002, 510},
+        {"write lock on the whole file", F_WRLCK, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.WriteFile("a.sdb", "data");
+        TLockingProcess other(drive.Host("a.sdb"), c.type, c.start, c.length);
+        ASSERT_TRUE(other.Held);
+        EXPECT_FALSE(RemoveFile("C:\\A.SDB"));
+        EXPECT_EQ(drive.ReadFile("a.sdb"), "data");
+        other.Release();
+        EXPECT_TRUE(RemoveFile("C:\\A.SDB"));
+        EXPECT_FALSE(QFile::exists(drive.Host("a.sdb")));
+    }
+
+    // Our own lock must outlive the question: closing any descriptor of a file drops every
+    // lock the process holds on it.
+    drive.WriteFile("b.sdb", "data");
+    const int mine = ::open(QFile::encodeName(drive.Host("b.sdb")).constData(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000001;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(mine, F_SETLK, &lock), 0);
+    EXPECT_FALSE(RemoveFile("C:\\b.sdb"));
+    EXPECT_TRUE(QFile::exists(drive.Host("b.sdb")));
+    EXPECT_FALSE(TLockingProcess(drive.Host("b.sdb"), F_WRLCK, 0x40000001, 1).Held);
+    ::close(mine);
+    EXPECT_TRUE(RemoveFile("C:\\b.sdb"));
 }
 
 TEST(Files, CreateAndDelete)

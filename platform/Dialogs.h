@@ -3,6 +3,7 @@
 // Without widgets: the GUI layer installs the presenter that shows them (gui/QtDialogs.h),
 // and tests install a responder that reads each one and answers it instead.
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,10 @@ struct TTextRequest {
     QString ObjectName; // the dialog's name, e.g. "mdlgLog"
     QString Caption;
     QString Text;
+    QSize Size{600, 600}; // first size; the user may resize it
+    QString FontFamily{QStringLiteral("Lucida Console")};
+    int FontPixelSize = 13; // used when FontPointSize is 0
+    int FontPointSize = 0;
 };
 
 // Whatever answers the dialogs: the real ones on screen, or a script in tests.

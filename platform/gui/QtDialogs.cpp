@@ -4,8 +4,11 @@
 #include "MemoDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace zvo {
@@ -52,9 +55,49 @@ QMessageBox::ButtonRole roleOf(TMsgDlgBtn b)
     }
 }
 
+// Qt wraps a long path only where the line-breaking rules allow, which is after a drive's
+// colon: "C:" ends one line and the rest of the path starts the next. A zero-width space after
+// each separator lets the path wrap between its folders instead.
+QString wrappableAtSeparators(QString text)
+{
+    return text.replace('\\', QStringLiteral("\\\u200B"));
+}
+
+// A message box that shows its text wrappable at path separators; Ctrl+C copies the text as
+// given, laid out as Windows message boxes copy theirs.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString &title, const QString &text)
+        : QMessageBox(icon, title, wrappableAtSeparators(text)), FText(text)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy))
+            QApplication::clipboard()->setText(CopyText());
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    QString CopyText() const
+    {
+        const QString rule = "---------------------------\n";
+        QStringList captions;
+        for (const QAbstractButton *b : buttons())
+            captions << b->text();
+        return rule + windowTitle() + '\n' + rule + FText + '\n' + rule
+               + captions.join("   ") + '\n' + rule;
+    }
+
+    QString FText;
+};
+
 TModalResult showQt(const TMessageRequest &r)
 {
-    QMessageBox box(iconOf(r.Kind), titleOf(r.Kind), r.Text);
+    TMessageBox box(iconOf(r.Kind), titleOf(r.Kind), r.Text);
     QList<QPushButton *> buttons;
     for (int i = 0; i < r.Buttons.size(); ++i) {
         QPushButton *b = box.addButton(r.Captions.value(i, DefaultCaption(r.Buttons.at(i))),
@@ -97,6 +140,14 @@ std::optional<QString> TQtDialogs::AnswerFolder(const TFolderRequest &request)
 void TQtDialogs::AnswerText(const TTextRequest &request)
 {
     TMemoDialog viewer(QApplication::activeWindow(), request.ObjectName, request.Caption);
+    QFont font(request.FontFamily);
+    font.setStyleHint(QFont::Monospace);
+    if (request.FontPointSize > 0)
+        font.setPointSize(request.FontPointSize);
+    else
+        font.setPixelSize(request.FontPixelSize);
+    viewer.Memo()->setFont(font);
+    viewer.resize(request.Size);
     viewer.SetText(request.Text);
     viewer.Execute();
 }

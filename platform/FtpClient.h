@@ -3,14 +3,22 @@
 // clear data connections), one control connection kept for many transfers. Every call
 // blocks; progress and the end of the connection come back through OnWork and
 // OnDisconnected. Failures raise EFtpError.
+//
+// Names and paths given as text go to the server as UTF-8. An entry of a listing goes back
+// as the bytes the server listed it with (TFtpListItem::RawName), whatever its code page:
+// pass the entry itself to ChangeDir, Size and Get.
+#include "FtpDownloadFile.h"
 #include "FtpError.h"
 #include "FtpListing.h"
 #include "FtpSettings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 namespace zvo {
+
+class TFtpRequest;
 
 class TFtpClient {
 public:
@@ -30,19 +38,30 @@ public:
     bool Connected();
     // Absolute ("/ZVODL/") or relative to the current directory; raises when refused.
     void ChangeDir(const QString &path);
+    // Into a folder of the last listing.
+    void ChangeDir(const TFtpListItem &entry);
     // The server's own answer to PWD, e.g. "/ZVODL".
     QString RetrieveCurrentDir();
-    // Lists the current directory into DirectoryListing().
+    // Lists the current directory into DirectoryListing(). A symbolic link is listed as
+    // what it leads to, a file with the size SIZE reports or a folder; a link that leads
+    // nowhere stays Other.
     void List();
     const QList<TFtpListItem> &DirectoryListing() const { return FListing.Items; }
     // Entries of the last listing left out for unsafe names ("../x", "a/b").
     const QStringList &RefusedNames() const { return FListing.RefusedNames; }
     // The file's size in bytes as the server reports it (SIZE).
     qint64 Size(const QString &fileName);
-    // Downloads into a temporary file beside localPath and puts it in place of localPath
-    // only once the transfer is complete; on failure or abort localPath is untouched.
-    void Get(const QString &remoteName, const QString &localPath);
-    // Stops the transfer in progress (it then raises); no effect between transfers.
+    qint64 Size(const TFtpListItem &entry);
+    // Downloads into a new file beside localPath and puts it in place of localPath only
+    // once the transfer is complete; on failure or abort localPath is untouched. See
+    // TFtpDurability for when the file is forced to disk first.
+    void Get(const QString &remoteName, const QString &localPath,
+             TFtpDurability durability = TFtpDurability::Temporary);
+    void Get(const TFtpListItem &entry, const QString &localPath,
+             TFtpDurability durability = TFtpDurability::Temporary);
+    // Stops the transfer in progress (it then raises); no effect between transfers. The
+    // stopped transfer takes the connection with it: Connected() is false afterwards and
+    // every call but Connect raises "Not connected", so whoever goes on connects first.
     void Abort();
     // Closes the connection (QUIT); OnDisconnected fires when one was open.
     void Disconnect();
@@ -56,28 +75,34 @@ public:
     long ControlPort() const { return FControlPort; }
 
 private:
-    class TTransfer;
-    friend class TTransfer;
-
-    QString UrlOf(const QString &serverPath) const;
-    QString ResolvePath(const QString &path, bool directory) const;
+    QByteArray UrlOf(const QByteArray &serverPath) const;
+    QByteArray ResolvePath(const QByteArray &path, bool directory) const;
+    void ChangeDirTo(const QByteArray &path);
+    qint64 SizeOf(const QByteArray &path);
+    void GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability);
     // One listing request; false when the server does not know `command` (MLSD).
     bool ListWith(const char *command);
+    void ResolveLinks();
     void RequireIdleConnection();
     bool ConnectionAlive() const;
-    void CheckConnectionAfter(bool transferFailed);
+    void NoteControlSocket(const TFtpRequest &request);
+    void CheckConnectionAfter(const TFtpRequest &request, bool failed);
     void ConnectionLost();
-    void CloseHandle(bool dead);
+    void CloseSession(bool dead);
 
     TFtpSettings FSettings;
-    void *FCurl = nullptr; // CURL*, kept across calls so the control connection is reused
+    // CURL* and CURLM*: the multi handle keeps the control connection between requests,
+    // each of which runs on the easy handle.
+    void *FEasy = nullptr;
+    void *FMulti = nullptr;
+    qintptr FControlSocket = -1; // of the control connection, -1 when there is none
     bool FConnected = false;
     bool FBusy = false;
     bool FAbortRequested = false;
     bool FNoMlsd = false;
     long FControlPort = 0;
-    QString FCurrentDir = QStringLiteral("/"); // with trailing "/"
-    QString FPwdReply;
+    QByteArray FCurrentDir = "/"; // the server's bytes, with trailing "/"
+    QByteArray FPwdReply;
     TFtpListing FListing;
 };
 

@@ -1,10 +1,21 @@
 #include "FtpListing.h"
 
+#include "CodePage.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace zvo {
 
 namespace {
+
+// Lines are parsed as Latin-1, one character per byte, so a name cut out of a line gives back
+// the server's bytes exactly (toLatin1) whatever code page they are in. Fields are split at
+// ASCII blanks only: bytes of a name in any code page never count as one.
+bool isBlank(QChar c)
+{
+    return c == ' ' || c == '\t';
+}
 
 struct Token {
     qsizetype start;
@@ -16,10 +27,10 @@ QList<Token> tokenize(const QString &line)
     QList<Token> tokens;
     qsizetype i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line.at(i).isSpace())
+        while (i < line.size() && isBlank(line.at(i)))
             ++i;
         const qsizetype start = i;
-        while (i < line.size() && !line.at(i).isSpace())
+        while (i < line.size() && !isBlank(line.at(i)))
             ++i;
         if (i > start)
             tokens.append({start, i});
@@ -50,9 +61,16 @@ bool isDay(const QString &s)
     return isUnsigned(s) && s.size() <= 2 && s.toInt() >= 1 && s.toInt() <= 31;
 }
 
+void setName(TFtpListItem &item, const QString &latin1Name)
+{
+    item.RawName = latin1Name.toLatin1();
+    item.FileName = DecodeServerName(item.RawName);
+}
+
 // "drwxr-xr-x 2 owner group 4096 Dec 11 12:50 name" and the variants without group or
 // owner: the size comes right before the month, the name after one blank that follows
-// the time or year, so names keep their own leading blanks.
+// the time or year, so names keep their own leading blanks. A link's size is the length
+// of its link text, so it is left unknown.
 bool parseUnixLine(const QString &line, TFtpListItem &item)
 {
     static const QRegularExpression perms(QStringLiteral("^[-dlcbps][-rwxsStTlL]{9}"));
@@ -72,10 +90,11 @@ bool parseUnixLine(const QString &line, TFtpListItem &item)
             if (arrow >= 0)
                 name.truncate(arrow);
         }
-        item.FileName = name;
+        setName(item, name);
         item.ItemType = kind == 'd' ? TFtpItemType::Directory
                       : kind == '-' ? TFtpItemType::File : TFtpItemType::Other;
-        item.Size = text(line, t.at(m - 1)).toLongLong();
+        item.SymbolicLink = kind == 'l';
+        item.Size = item.SymbolicLink ? -1 : text(line, t.at(m - 1)).toLongLong();
         return true;
     }
     return false;
@@ -94,14 +113,14 @@ bool parseDosLine(const QString &line, TFtpListItem &item)
         return false;
     const QString field = text(line, t.at(2));
     if (field.compare(QStringLiteral("<DIR>"), Qt::CaseInsensitive) == 0) {
-        item.FileName = line.mid(t.at(3).start);
+        setName(item, line.mid(t.at(3).start));
         item.ItemType = TFtpItemType::Directory;
         item.Size = -1;
         return true;
     }
     if (!isUnsigned(field))
         return false;
-    item.FileName = line.mid(t.at(2).end + 1);
+    setName(item, line.mid(t.at(2).end + 1));
     item.ItemType = TFtpItemType::File;
     item.Size = field.toLongLong();
     return true;
@@ -109,23 +128,36 @@ bool parseDosLine(const QString &line, TFtpListItem &item)
 
 } // namespace
 
+QString DecodeServerName(const QByteArray &raw)
+{
+    // Stateless: a sequence cut off at the end is an error, not something to wait for.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(raw);
+    return utf8.hasError() ? AnsiToString(raw) : text;
+}
+
 bool IsSafeEntryName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    for (const QChar c : name)
-        if (c == '/' || c == '\\' || c.unicode() < 32 || c.unicode() == 127)
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c == '/' || c == '\\' || u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028
+            || u == 0x2029)
             return false;
+    }
     return true;
 }
 
-bool ParseMlsdLine(const QString &line, TFtpListItem &item)
+bool ParseMlsdLine(const QByteArray &bytes, TFtpListItem &item)
 {
+    const QString line = QString::fromLatin1(bytes);
     const qsizetype blank = line.indexOf(' ');
     if (blank <= 0)
         return false;
     item = TFtpListItem();
-    item.FileName = line.mid(blank + 1);
+    setName(item, line.mid(blank + 1));
     QString type;
     for (const QString &fact : line.left(blank).split(';', Qt::SkipEmptyParts)) {
         const qsizetype eq = fact.indexOf('=');
@@ -141,11 +173,19 @@ bool ParseMlsdLine(const QString &line, TFtpListItem &item)
     item.ItemType = type == QLatin1String("file") ? TFtpItemType::File
                   : type == QLatin1String("dir") ? TFtpItemType::Directory
                                                  : TFtpItemType::Other;
+    // "OS.unix=slink:/target" (RFC 3659's example) or "OS.unix=symlink": the size fact, if
+    // any, is the link's own.
+    if (type.startsWith(QLatin1String("os.unix=slink"))
+        || type.startsWith(QLatin1String("os.unix=symlink"))) {
+        item.SymbolicLink = true;
+        item.Size = -1;
+    }
     return true;
 }
 
-bool ParseListLine(const QString &line, TFtpListItem &item)
+bool ParseListLine(const QByteArray &bytes, TFtpListItem &item)
 {
+    const QString line = QString::fromLatin1(bytes);
     item = TFtpListItem();
     return parseUnixLine(line, item) || parseDosLine(line, item);
 }
@@ -156,9 +196,8 @@ TFtpListing ParseListing(const QByteArray &raw, bool mlsd)
     for (QByteArray bytes : raw.split('\n')) {
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        const QString line = QString::fromUtf8(bytes);
         TFtpListItem item;
-        if (line.isEmpty() || !(mlsd ? ParseMlsdLine(line, item) : ParseListLine(line, item)))
+        if (bytes.isEmpty() || !(mlsd ? ParseMlsdLine(bytes, item) : ParseListLine(bytes, item)))
             continue;
         if (item.FileName == QLatin1String(".") || item.FileName == QLatin1String(".."))
             continue;

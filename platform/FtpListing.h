@@ -12,9 +12,13 @@ namespace zvo {
 enum class TFtpItemType { File, Directory, Other };
 
 struct TFtpListItem {
-    QString FileName;
+    QString FileName;   // RawName decoded for people and local paths
+    QByteArray RawName; // the name as the server sent it: what goes back to it
     TFtpItemType ItemType = TFtpItemType::File;
-    qint64 Size = -1; // bytes; -1 when the listing does not say
+    qint64 Size = -1;   // bytes; -1 when the listing does not say
+    // A symbolic link as listed: Other with no size until the client has asked the server
+    // what it leads to (TFtpClient::List does).
+    bool SymbolicLink = false;
 };
 
 struct TFtpListing {
@@ -22,16 +26,21 @@ struct TFtpListing {
     QStringList RefusedNames;     // entries left out because their names are unsafe
 };
 
-// A name that stays inside whatever folder it is joined to: not empty, not "." or "..",
-// no "/" or "\" and no control characters.
+// A name or path as the server sent it, for people: UTF-8 where the bytes are valid UTF-8,
+// else the ANSI code page (Windows-1252), which is what servers on Windows send.
+QString DecodeServerName(const QByteArray &raw);
+
+// A name that stays inside whatever folder it is joined to and shows as one line: not
+// empty, not "." or "..", no "/" or "\", no control characters (C0, DEL, C1) and no line or
+// paragraph separator.
 bool IsSafeEntryName(const QString &name);
 
 // One MLSD line ("type=file;size=12; name"). False for lines that are no entry.
-bool ParseMlsdLine(const QString &line, TFtpListItem &item);
+bool ParseMlsdLine(const QByteArray &line, TFtpListItem &item);
 // One LIST line, Unix or DOS style. False for lines that are no entry ("total 12").
-bool ParseListLine(const QString &line, TFtpListItem &item);
+bool ParseListLine(const QByteArray &line, TFtpListItem &item);
 
-// The raw listing (UTF-8, CR LF or LF) as entries.
+// The raw listing (CR LF or LF line ends) as entries.
 TFtpListing ParseListing(const QByteArray &raw, bool mlsd);
 
 } // namespace zvo

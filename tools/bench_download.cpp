@@ -1,5 +1,6 @@
 // Downloads one file with the download client, for tools/bench_download.sh to time and to
-// measure: bench_download HOST PORT USER PASSWORD SERVER_PATH LOCAL_HOST_PATH
+// measure: bench_download HOST PORT USER PASSWORD SERVER_PATH LOCAL_HOST_PATH [--durable]
+// (--durable: forced to disk before it takes its name, as a file that stays is)
 #include "FileSystem.h"
 #include "FtpClient.h"
 
@@ -11,8 +12,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 7) {
-        std::fprintf(stderr, "usage: bench_download HOST PORT USER PASSWORD SERVER_PATH LOCAL_PATH\n");
+    const bool durable = args.size() == 8 && args.at(7) == QLatin1String("--durable");
+    if (args.size() != 7 && !durable) {
+        std::fprintf(stderr, "usage: bench_download HOST PORT USER PASSWORD SERVER_PATH LOCAL_PATH"
+                             " [--durable]\n");
         return 2;
     }
     zvo::TFtpSettings settings;
@@ -25,7 +28,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         client.Connect();
-        client.Get(args.at(5), zvo::WindowsPath(args.at(6)));
+        client.Get(args.at(5), zvo::WindowsPath(args.at(6)),
+                   durable ? zvo::TFtpDurability::Durable : zvo::TFtpDurability::Temporary);
         client.Disconnect();
         std::printf("seconds %.3f\n", timer.elapsed() / 1000.0);
     } catch (const zvo::EFtpError &e) {

@@ -5,9 +5,11 @@
 # round's wall time and peak memory (max RSS, from /usr/bin/time -v), checks both copies
 # byte for byte, and gives the throughput ratio of the best rounds.
 #
-# Our client puts a download in place only after fsync (it is never left half-written under
-# its name), so it is also compared with curl followed by an fsync of curl's file. Written
-# data is flushed between runs, so no run pays for the previous one's writeback.
+# Our client writes beside the target and renames when complete (never a half file under the
+# real name). A download into the temporary folder is not forced to disk: "ours" against
+# "curl" is the bar (0.95 or better). A file that stays is forced to disk first: "durable"
+# is compared with curl followed by a sync of curl's file. Written data is flushed between
+# runs, so no run pays for the previous one's writeback.
 #
 # usage: tools/bench_download.sh [BUILD_DIR] [SIZE_MB] [ROUNDS]
 set -euo pipefail
@@ -54,6 +56,10 @@ run_ours() {
   /usr/bin/time -v -o "$work/time" "$client" 127.0.0.1 "$port" "$user" "$password" \
     /ZVODL/Big.bin "$work/ours.bin" > /dev/null
 }
+run_durable() {
+  /usr/bin/time -v -o "$work/time" "$client" 127.0.0.1 "$port" "$user" "$password" \
+    /ZVODL/Big.bin "$work/ours.bin" --durable > /dev/null
+}
 curl_command() {
   echo curl -sS --netrc-file "$work/netrc" --ftp-ssl-control -k \
     --tlsv1.0 --tls-max 1.2 --ciphers "'DEFAULT:@SECLEVEL=0'" --ftp-pasv \
@@ -63,12 +69,12 @@ run_curl() { /usr/bin/time -v -o "$work/time" sh -c "$(curl_command)"; }
 run_curlsync() { /usr/bin/time -v -o "$work/time" sh -c "$(curl_command) && sync $work/curl.bin"; }
 
 declare -A best rss
-tools="curl curlsync ours"
+tools="curl ours curlsync durable"
 for tool in $tools; do best[$tool]=999999; rss[$tool]=0; done
 printf '%-6s %-9s %10s %12s %10s\n' round tool seconds 'MB/s' 'maxRSS kB'
 for r in $(seq "$rounds"); do
   for tool in $tools; do
-    if [ "$tool" = ours ]; then rm -f "$work/ours.bin"; else rm -f "$work/curl.bin"; fi
+    rm -f "$work/ours.bin" "$work/curl.bin"
     sync
     "run_$tool"
     s=$(seconds_of "$work/time"); k=$(rss_of "$work/time")
@@ -79,12 +85,13 @@ for r in $(seq "$rounds"); do
   done
 done
 
-cmp "$work/root/ZVODL/Big.bin" "$work/ours.bin"
-cmp "$work/root/ZVODL/Big.bin" "$work/curl.bin"
-echo "both copies are byte-identical to the ${size_mb} MiB source"
+cmp "$work/root/ZVODL/Big.bin" "$work/ours.bin" # the durable copy of the last round
+run_ours && cmp "$work/root/ZVODL/Big.bin" "$work/ours.bin"
+run_curl && cmp "$work/root/ZVODL/Big.bin" "$work/curl.bin"
+echo "the copies of both tools are byte-identical to the ${size_mb} MiB source"
 printf 'peak RSS: ours %s kB, curl %s kB (ratio %.2f)\n' "${rss[ours]}" "${rss[curl]}" \
   "$(echo "${rss[ours]} / ${rss[curl]}" | bc -l)"
 printf 'throughput of the best rounds, ours / curl: %.2f\n' \
   "$(echo "${best[curl]} / ${best[ours]}" | bc -l)"
-printf 'throughput of the best rounds, ours / (curl + fsync): %.2f\n' \
-  "$(echo "${best[curlsync]} / ${best[ours]}" | bc -l)"
+printf 'throughput of the best rounds, durable / (curl + sync): %.2f\n' \
+  "$(echo "${best[curlsync]} / ${best[durable]}" | bc -l)"

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
-#include <QThread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace zvo;
 
@@ -18,6 +20,45 @@ constexpr qint64 kBig = 3 * 1024 * 1024 + 17;
 QStringList filesIn(const QString &hostDir)
 {
     return QDir(hostDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Pages of a file that are not on disk yet (dirty or under write-back), from cachestat(2);
+// -1 when the kernel cannot tell (before Linux 6.5).
+qint64 unwrittenPages(const QString &hostPath)
+{
+    constexpr long kCachestat = 451; // one number on every architecture
+    struct {
+        quint64 offset, length;
+    } range{0, 0};
+    struct {
+        quint64 cache, dirty, writeback, evicted, recentlyEvicted;
+    } stat{};
+    QFile f(hostPath);
+    if (!f.open(QIODevice::ReadOnly) || syscall(kCachestat, f.handle(), &range, &stat, 0) != 0)
+        return -1;
+    return qint64(stat.dirty + stat.writeback);
+}
+
+// True where unwrittenPages() sees a file go to disk: not on a tmpfs, say, where nothing is.
+bool diskWritesShow(const QString &hostDir)
+{
+    QFile f(hostDir + "/probe.bin");
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(1 << 16, 'p')) != (1 << 16))
+        return false;
+    f.flush();
+    const bool dirtyFirst = unwrittenPages(f.fileName()) > 0;
+    fdatasync(f.handle());
+    const bool cleanAfter = unwrittenPages(f.fileName()) == 0;
+    f.remove();
+    return dirtyFirst && cleanAfter;
+}
+
+const TFtpListItem *entryNamed(const QList<TFtpListItem> &listing, const QString &name)
+{
+    for (const TFtpListItem &item : listing)
+        if (item.FileName == name)
+            return &item;
+    return nullptr;
 }
 
 } // namespace
@@ -206,13 +247,13 @@ TEST_F(FtpClient, ConnectionClosedByTheServerIsNotConnected)
     auto client = NewClient();
 
     client->Connect();
-    QThread::msleep(800);
+    ASSERT_TRUE(Server().waitForLogLine("1 CLOSE"));
     EXPECT_FALSE(client->Connected());
     EXPECT_EQ(FDisconnects, 1);
     EXPECT_THROW(client->Get("/ZVODL/Docs.zip", "C:\\Down\\Docs.zip"), EFtpError);
 
     client->Connect();
-    QThread::msleep(800);
+    ASSERT_TRUE(Server().waitForLogLine("2 CLOSE"));
     try {
         client->Get("/ZVODL/Docs.zip", "C:\\Down\\Docs.zip");
         FAIL() << "a transfer on a closed connection must raise";
@@ -259,6 +300,16 @@ TEST_F(FtpClient, AbortStopsTheTransferMidFile)
     EXPECT_LT(lastCount, kBig);
     EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
     client->Abort(); // between transfers: nothing to stop
+    // The aborted transfer took the connection with it: callers reconnect first.
+    EXPECT_FALSE(client->Connected());
+    try {
+        client->Size("Big.bin");
+        ADD_FAILURE() << "no call works after an abort until Connect";
+    } catch (const EFtpError &e) {
+        EXPECT_EQ(e.Message(), "Not connected");
+    }
+    client->Connect();
+    EXPECT_EQ(client->Size("/ZVODL/Big.bin"), kBig);
 }
 
 namespace {
@@ -358,6 +409,160 @@ TEST_F(FtpClient, AHostNameThatIsNoHostIsRefused)
     TFtpSettings s;
     s.Host = "evil.example/path@other";
     TFtpClient client(s);
-    EXPECT_THROW(client.Connect(), EFtpError);
+    try {
+        client.Connect();
+        ADD_FAILURE() << "Connect must raise";
+    } catch (const EFtpError &e) {
+        // A failed name lookup raises too: only the message tells the check did its work.
+        EXPECT_EQ(e.Message(), "Invalid server name: evil.example/path@other");
+    }
     EXPECT_FALSE(client.Connected());
+}
+
+// A package lands in the temporary folder, is extracted and deleted: forcing it to disk
+// would only halve the download's speed. A file that stays is forced to disk before it
+// takes its name.
+TEST_F(FtpClient, OnlyDownloadsThatStayAreForcedToDisk)
+{
+    if (!diskWritesShow(FDrive.Host("Down")))
+        GTEST_SKIP() << "this kernel or file system does not show pages waiting for the disk";
+    StartServer();
+    auto client = NewClient();
+    client->Connect();
+    client->ChangeDir("/ZVODL/");
+    client->Get("Big.bin", "C:\\Down\\Package.bin");
+    EXPECT_GT(unwrittenPages(FDrive.Host("Down/Package.bin")), 0);
+    client->Get("Big.bin", "C:\\Down\\Catalog.bin", TFtpDurability::Durable);
+    EXPECT_EQ(unwrittenPages(FDrive.Host("Down/Catalog.bin")), 0);
+    EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Package.bin"), "Big.bin", kBig));
+    EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Catalog.bin"), "Big.bin", kBig));
+}
+
+// libcurl 7.88 can take the passive-mode reply that is already there, open no data
+// connection and wait a whole second for nothing: on a reused connection that hit every
+// third transfer.
+TEST_F(FtpClient, TransfersOnAReusedConnectionDoNotWait)
+{
+    constexpr int kFiles = 20;
+    for (int i = 0; i < kFiles; ++i)
+        FDist.addFile("/ZVODL/Small/", QString("f%1.txt").arg(i), QByteArray::number(i));
+    StartServer();
+    auto client = NewClient();
+    client->Connect();
+    client->ChangeDir("/ZVODL/Small/");
+    qint64 slowest = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        client->Get(QString("f%1.txt").arg(i), QString("C:\\Down\\f%1.txt").arg(i));
+        client->List();
+        slowest = std::max(slowest, timer.elapsed());
+        EXPECT_EQ(FDrive.ReadFile(QString("Down/f%1.txt").arg(i)), QByteArray::number(i));
+    }
+    EXPECT_LT(slowest, 900) << "a download and a listing waited a second for nothing";
+    EXPECT_EQ(Server().commandCount("CONNECT"), 1);
+}
+
+// A Windows server sends "Café" in its code page, as the single byte 0xE9. The name shows
+// decoded and goes back to the server byte for byte.
+TEST_F(FtpClient, NamesInACodePageGoBackAsTheServerSentThem)
+{
+    FDist.addFile("/ZVODL/Café/", "Résumé.txt", "in a code page");
+    struct Case {
+        const char *what;
+        bool noMlsd;
+        FtpsServerOptions::ListStyle style;
+    };
+    for (const Case &c : {Case{"MLSD", false, FtpsServerOptions::ListStyle::Unix},
+                          Case{"Unix LIST", true, FtpsServerOptions::ListStyle::Unix},
+                          Case{"DOS LIST", true, FtpsServerOptions::ListStyle::Dos}}) {
+        SCOPED_TRACE(c.what);
+        FtpsServerOptions options;
+        options.nameEncoding = "cp1252";
+        options.noMlsd = c.noMlsd;
+        options.listStyle = c.style;
+        StartServer(options);
+        auto client = NewClient();
+        client->Connect();
+        client->ChangeDir("/ZVODL/");
+        client->List();
+        const TFtpListItem *folder = entryNamed(client->DirectoryListing(), "Café");
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->ItemType, TFtpItemType::Directory);
+        EXPECT_EQ(folder->RawName, "Caf\xe9");
+        client->ChangeDir(*folder);
+        EXPECT_EQ(client->RetrieveCurrentDir(), "/ZVODL/Café");
+
+        client->List();
+        const TFtpListItem *file = entryNamed(client->DirectoryListing(), "Résumé.txt");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->RawName, "R\xe9sum\xe9.txt");
+        EXPECT_EQ(client->Size(*file), 14);
+        client->Get(*file, "C:\\Down\\" + file->FileName);
+        EXPECT_EQ(FDrive.ReadFile("Down/Résumé.txt"), "in a code page");
+        EXPECT_TRUE(client->Connected());
+        FServer.reset();
+    }
+}
+
+// Over LIST a link shows the length of its own text and no kind; the server serves it as
+// what it points to, and so must the listing.
+TEST_F(FtpClient, SymbolicLinksAreListedAsWhatTheyLeadTo)
+{
+    FDist.addSymlink("/ZVODL/", "Latest.bin", "Big.bin");
+    FDist.addSymlink("/ZVODL/", "Current", "Sarvel");
+    FDist.addSymlink("/ZVODL/", "Gone", "Nowhere.bin");
+    for (const bool noMlsd : {true, false}) {
+        SCOPED_TRACE(noMlsd ? "LIST" : "MLSD");
+        FtpsServerOptions options;
+        options.noMlsd = noMlsd;
+        StartServer(options);
+        auto client = NewClient();
+        client->Connect();
+        client->ChangeDir("/ZVODL/");
+        client->List();
+        const QList<TFtpListItem> &listing = client->DirectoryListing();
+        const TFtpListItem *latest = entryNamed(listing, "Latest.bin");
+        const TFtpListItem *current = entryNamed(listing, "Current");
+        const TFtpListItem *gone = entryNamed(listing, "Gone");
+        ASSERT_TRUE(latest && current);
+        EXPECT_EQ(latest->ItemType, TFtpItemType::File);
+        EXPECT_EQ(latest->Size, kBig);
+        EXPECT_EQ(current->ItemType, TFtpItemType::Directory);
+        if (noMlsd) { // a link that leads nowhere is listed, as neither file nor folder
+            ASSERT_NE(gone, nullptr);
+            EXPECT_EQ(gone->ItemType, TFtpItemType::Other);
+        }
+        client->Get(*latest, "C:\\Down\\Latest.bin");
+        EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Latest.bin"), "Big.bin", kBig));
+        EXPECT_TRUE(client->Connected());
+        FServer.reset();
+    }
+}
+
+// The server goes silent after a burst: the transfer fails at the read time-out, not
+// seconds later when an average over the last seconds finally drops.
+TEST_F(FtpClient, ADataConnectionThatGoesSilentFailsAtTheReadTimeout)
+{
+    FtpsServerOptions stall;
+    stall.stallAfterBytes = 1000000;
+    StartServer(stall);
+    auto client = NewClient();
+    QElapsedTimer sinceData;
+    client->OnWork = [&](qint64) { sinceData.start(); };
+    client->Connect();
+    try {
+        client->Get("/ZVODL/Big.bin", "C:\\Down\\Big.bin");
+        FAIL() << "a stalled transfer must raise";
+    } catch (const EFtpError &e) {
+        EXPECT_TRUE(e.IsNetworkError()) << e.what();
+        EXPECT_EQ(e.CurlCode(), 28) << e.what(); // timed out
+    }
+    ASSERT_TRUE(sinceData.isValid());
+    const int readTimeout = Settings().ReadTimeoutMs;
+    EXPECT_GE(sinceData.elapsed(), readTimeout - 50);
+    EXPECT_LT(sinceData.elapsed(), readTimeout + 1000);
+    EXPECT_TRUE(Server().commandLog().contains("1 STALL after 1000000 bytes"));
+    EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
+    EXPECT_FALSE(client->Connected());
 }

@@ -26,8 +26,9 @@ const LineCase kLines[] = {
      TFtpItemType::File, 77},
     {"-rw-r--r-- 1 owner group 5 Mar 30 09:01  leading blank", false, true, " leading blank",
      TFtpItemType::File, 5},
+    // a link's listed size is its link text's length: unknown until the client asks
     {"lrwxrwxrwx 1 owner group 9 Mar 30 09:01 current -> V12.0.4", false, true, "current",
-     TFtpItemType::Other, 9},
+     TFtpItemType::Other, -1},
     {"-rw-r--r-- 1 may group 12 Jun  1  2024 owner named like a month", false, true,
      "owner named like a month", TFtpItemType::File, 12},
     {"total 128", false, false, "", TFtpItemType::File, -1},
@@ -45,7 +46,7 @@ const LineCase kLines[] = {
      TFtpItemType::File, 6},
     {"Type=dir;Size=4096;Modify=20261211125810; With; semicolon", true, true, "With; semicolon",
      TFtpItemType::Directory, 4096},
-    {"type=OS.unix=slink:/x;size=1; link", true, true, "link", TFtpItemType::Other, 1},
+    {"type=OS.unix=slink:/x;size=1; link", true, true, "link", TFtpItemType::Other, -1},
     {"type=cdir;size=4096; .", true, false, "", TFtpItemType::File, -1},
     {"type=pdir;size=4096; ..", true, false, "", TFtpItemType::File, -1},
     {"garbage", true, false, "", TFtpItemType::File, -1},
@@ -58,7 +59,7 @@ TEST(FtpListing, ParsesEachLineStyle)
     for (const LineCase &c : kLines) {
         SCOPED_TRACE(c.line);
         TFtpListItem item;
-        const QString line = QString::fromUtf8(c.line);
+        const QByteArray line(c.line);
         const bool entry = c.mlsd ? ParseMlsdLine(line, item) : ParseListLine(line, item);
         ASSERT_EQ(entry, c.entry);
         if (!entry)
@@ -66,6 +67,7 @@ TEST(FtpListing, ParsesEachLineStyle)
         EXPECT_EQ(item.FileName, QString::fromUtf8(c.name));
         EXPECT_EQ(item.ItemType, c.type);
         EXPECT_EQ(item.Size, c.size);
+        EXPECT_EQ(item.SymbolicLink, line.startsWith('l') || line.contains("slink"));
     }
 }
 
@@ -90,15 +92,47 @@ TEST(FtpListing, NamesThatLeaveTheFolderAreRefused)
     EXPECT_EQ(m.Items.at(0).FileName, "ok.zip");
     EXPECT_EQ(m.RefusedNames, QStringList({"sub/x.zip"}));
 
-    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "cr\rlf", "nul\x01"})
+    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "cr\rlf", "nul\x01", "c1\xc2\x85next",
+                            "c1\xc2\x9f", "line\xe2\x80\xa8sep", "para\xe2\x80\xa9sep"})
         EXPECT_FALSE(IsSafeEntryName(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(IsSafeEntryName(QString::fromUtf8("\u00a0no-break \u00a0and \u20ac")));
+    // A code-page byte with no character of its own comes out as a C1 control.
+    const TFtpListing c1 = ParseListing("type=file;size=1; bad\x81name\r\n", true);
+    EXPECT_TRUE(c1.Items.isEmpty());
+    EXPECT_EQ(c1.RefusedNames.size(), 1);
     EXPECT_TRUE(IsSafeEntryName("...hidden but harmless"));
 }
 
-TEST(FtpListing, NamesAreUtf8)
+// Names show as UTF-8 where they are UTF-8, else in the Windows code page a server on
+// Windows lists them in; the server's own bytes are kept to send back.
+TEST(FtpListing, NamesKeepTheServersBytes)
 {
-    const TFtpListing listing =
-        ParseListing("type=file;size=3; Caf\xc3\xa9.txt\r\n", true);
-    ASSERT_EQ(listing.Items.size(), 1);
-    EXPECT_EQ(listing.Items.at(0).FileName, QString::fromUtf8("Café.txt"));
+    struct Case {
+        const char *listing;
+        bool mlsd;
+        const char *raw;
+    };
+    const Case cases[] = {
+        {"type=file;size=3; Caf\xc3\xa9.txt\r\n", true, "Caf\xc3\xa9.txt"},
+        {"type=file;size=3; Caf\xe9.txt\r\n", true, "Caf\xe9.txt"},
+        {"-rw-r--r-- 1 o g 3 Dec 11 12:50 Caf\xe9.txt\r\n", false, "Caf\xe9.txt"},
+        {"12-11-26  01:02PM                    3 Caf\xe9.txt\r\n", false, "Caf\xe9.txt"},
+        {"12-11-26  01:02PM       <DIR>          Caf\xc3\xa9.txt\r\n", false, "Caf\xc3\xa9.txt"},
+        // 0xA0 (no-break space in the code page) and 0x85 are bytes of the name, no blanks
+        {"-rw-r--r-- 1 o g 3 Dec 11 12:50 \xa0" "Caf\xe9.txt\r\n", false, "\xa0" "Caf\xe9.txt"},
+        {"-rw-r--r-- 1 o g 3 Dec 11 12:50 \xc3\xa0 Caf\xc3\xa9.txt\r\n", false,
+         "\xc3\xa0 Caf\xc3\xa9.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.listing);
+        const TFtpListing listing = ParseListing(c.listing, c.mlsd);
+        ASSERT_EQ(listing.Items.size(), 1);
+        EXPECT_EQ(listing.Items.at(0).RawName, QByteArray(c.raw));
+        EXPECT_EQ(listing.Items.at(0).FileName, DecodeServerName(c.raw));
+        EXPECT_TRUE(listing.Items.at(0).FileName.endsWith(QString::fromUtf8("Café.txt")));
+    }
+    EXPECT_EQ(DecodeServerName("\xa0" "Caf\xe9.txt"), QString::fromUtf8("\u00a0Café.txt"));
+    EXPECT_EQ(DecodeServerName("\xc3\xa0 Caf\xc3\xa9.txt"), QString::fromUtf8("à Café.txt"));
+    EXPECT_EQ(DecodeServerName("/ZVODL/R\xe9sum\xe9"), QString::fromUtf8("/ZVODL/Résumé"));
+    EXPECT_EQ(DecodeServerName("Caf\xe9"), QString::fromUtf8("Café")); // no sequence to finish
 }

@@ -147,6 +147,16 @@ QString FixtureDistribution::addFolder(const QString &serverPath)
     return path;
 }
 
+QString FixtureDistribution::addSymlink(const QString &serverPath, const QString &name,
+                                        const QString &target)
+{
+    addFolder(serverPath);
+    const QString path = hostPathOf(serverPath, name);
+    if (!QFile::link(target, path))
+        fail(QStringLiteral("cannot create the link %1 -> %2").arg(path, target));
+    return path;
+}
+
 void FixtureDistribution::addSection(const QString &name,
                                      const QList<QPair<QString, QString>> &keys)
 {

@@ -51,6 +51,9 @@ public:
     QString addLargeFile(const QString &serverPath, const QString &name, qint64 size);
     // An empty server folder (or one that stays as it is, if it exists).
     QString addFolder(const QString &serverPath);
+    // A symbolic link `name` in the server folder pointing at `target` (relative to that
+    // folder, or a name that does not exist).
+    QString addSymlink(const QString &serverPath, const QString &name, const QString &target);
 
     // Host path of a server folder, or of a file in it when name is given.
     QString hostPathOf(const QString &serverPath, const QString &name = QString()) const;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -109,6 +110,10 @@ void FtpsTestServer::start()
              << QString::number(m_options.idleTimeoutSeconds, 'g', 6);
     if (m_options.noMlsd)
         args << QStringLiteral("--no-mlsd");
+    if (m_options.stallAfterBytes >= 0)
+        args << QStringLiteral("--stall-after") << QString::number(m_options.stallAfterBytes);
+    if (!m_options.nameEncoding.isEmpty())
+        args << QStringLiteral("--name-encoding") << m_options.nameEncoding;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Settings meant for another interpreter would break the Debian one.
@@ -198,4 +203,16 @@ int FtpsTestServer::commandCount(const QString &word) const
             ++count;
     }
     return count;
+}
+
+bool FtpsTestServer::waitForLogLine(const QString &line, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (commandLog().contains(line))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }

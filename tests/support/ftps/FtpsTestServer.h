@@ -29,9 +29,14 @@ struct FtpsServerOptions {
     int slowReplyMs = 0;            // the greeting and every command reply come this late
                                     // (not the 226 that ends a transfer)
     int slowDataMs = 0;             // a download pauses this long before each 64 KiB chunk
+    qint64 stallAfterBytes = -1;    // >= 0: a download sends this many bytes, then nothing
+                                    // more, on a data connection it keeps open
     double idleTimeoutSeconds = 0;  // > 0: the server closes an idle control connection
     bool noMlsd = false;            // MLSD and MLST are unknown: clients must use LIST
     ListStyle listStyle = ListStyle::Unix;
+    // Names in commands, replies and listings travel in this code page ("cp1252" as a
+    // Windows server sends them); the names on disk stay UTF-8. Empty: UTF-8.
+    QString nameEncoding;
 };
 
 class FtpsTestServer {
@@ -63,6 +68,9 @@ public:
     // Lines of commandLog() whose event or command word is `word` (case-insensitive):
     // commandCount("PASS") counts logins, commandCount("CONNECT") control connections.
     int commandCount(const QString &word) const;
+    // Waits until commandLog() holds `line` (e.g. "1 CLOSE"); false when it does not come
+    // within timeoutMs.
+    bool waitForLogLine(const QString &line, int timeoutMs = 5000) const;
 
 private:
     QString m_root;

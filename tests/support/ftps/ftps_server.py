@@ -14,10 +14,18 @@ Fault injection (all off by default):
   --slow-ms MS         every command's reply (and the greeting) comes MS ms late;
                        the 226 that ends a transfer comes at once
   --slow-data-ms MS    a RETR pauses MS ms before every data chunk (64 KiB)
+  --stall-after BYTES  a RETR sends BYTES bytes, then nothing more: the data
+                       connection stays open and silent until the client gives up
   --idle-timeout S     an idle control connection is closed after S seconds
   --no-mlsd            MLSD and MLST are unknown commands
   --list-style STYLE   LIST lines as "unix" (ls -l), "dos" (IIS, 2-digit
                        years) or "dos4" (IIS, 4-digit years)
+  --name-encoding ENC  names travel in this code page (e.g. cp1252) in commands,
+                       replies and listings, as a Windows server sends them; the
+                       names on disk stay as they are
+
+Symbolic links are served as what they point to (inside the root only); LIST
+shows them as links ("l", the link text's length, "name -> target").
 
 Needs the Debian packages python3-pyftpdlib and python3-openssl: run it with
 /usr/bin/python3.
@@ -40,7 +48,7 @@ import time
 from OpenSSL import SSL
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 DEFAULT_USER = "zvodl@zvofamily.example"
@@ -62,10 +70,12 @@ def parse_args(argv):
     p.add_argument("--refuse-login", action="store_true")
     p.add_argument("--slow-ms", type=int, default=0, metavar="MS")
     p.add_argument("--slow-data-ms", type=int, default=0, metavar="MS")
+    p.add_argument("--stall-after", type=int, default=None, metavar="BYTES")
     p.add_argument("--idle-timeout", type=float, default=0, metavar="SECONDS")
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--list-style", choices=("unix", "dos", "dos4"),
                    default="unix")
+    p.add_argument("--name-encoding", default="utf8", metavar="ENC")
     p.add_argument("--log", metavar="FILE",
                    help="append one line per connection event and command")
     p.add_argument("--exit-on-stdin-eof", action="store_true",
@@ -77,6 +87,12 @@ def parse_args(argv):
         p.error("root folder does not exist: %s" % args.root)
     if args.drop_after is not None and args.drop_after < 0:
         p.error("--drop-after needs a byte count >= 0")
+    if args.stall_after is not None and args.stall_after < 0:
+        p.error("--stall-after needs a byte count >= 0")
+    try:
+        "".encode(args.name_encoding)
+    except LookupError:
+        p.error("unknown encoding: %s" % args.name_encoding)
     return args
 
 
@@ -172,6 +188,25 @@ class Dos4ListingFS(DosListingFS):
     four_digit_year = True
 
 
+def code_page_fs(base, encoding):
+    """base with its listing lines re-encoded from UTF-8 into encoding."""
+    if encoding.replace("-", "").lower() in ("utf8", "utf_8"):
+        return base
+
+    class CodePageFS(base):
+        def format_list(self, basedir, listing, ignore_err=True):
+            for line in super().format_list(basedir, listing, ignore_err):
+                yield line.decode("utf8").encode(encoding, "replace")
+
+        def format_mlsx(self, basedir, listing, perms, facts,
+                        ignore_err=True):
+            for line in super().format_mlsx(basedir, listing, perms, facts,
+                                            ignore_err):
+                yield line.decode("utf8").encode(encoding, "replace")
+
+    return CodePageFS
+
+
 class RefusingAuthorizer(DummyAuthorizer):
     def validate_authentication(self, username, password, handler):
         raise AuthenticationFailed("Login refused.")
@@ -179,10 +214,12 @@ class RefusingAuthorizer(DummyAuthorizer):
 
 class FaultDTPHandler(TLS_DTPHandler):
     drop_after = None   # bytes, or None
+    stall_after = None  # bytes, or None
     slow_data_s = 0.0
 
     def __init__(self, sock, cmd_channel):
         self._dropping = False
+        self._stalled = False
         self._paused_once = False
         self._pause = None
         super().__init__(sock, cmd_channel)
@@ -208,6 +245,11 @@ class FaultDTPHandler(TLS_DTPHandler):
     def send(self, data):
         if self._dropping:
             return 0
+        if self.stall_after is not None and self._is_retr():
+            data = data[:max(0, self.stall_after - self.tot_bytes_sent)]
+            if not data:
+                self._stall()
+                return 0
         if self.slow_data_s and self._is_retr() and not self._paused_once:
             # Stall before the first byte too, so a client's low-speed
             # check fires without an initial burst to average in.
@@ -226,6 +268,13 @@ class FaultDTPHandler(TLS_DTPHandler):
         elif self.slow_data_s and sent and self._is_retr():
             self._sleep()
         return sent
+
+    def _stall(self):
+        if not self._stalled:
+            self._stalled = True
+            self.cmd_channel.event("STALL after %d bytes" % self.tot_bytes_sent)
+            # Off the loop for good: the connection stays open and silent.
+            self.del_channel()
 
     def _sleep(self):
         self.del_channel()
@@ -268,6 +317,7 @@ class Handler(TLS_FTPHandler):
     tls_control_required = True
     auth_failed_timeout = 0  # refusals answer at once; tests stay fast
     slow_s = 0.0
+    name_encoding = "utf8"
     event_log = EventLog(None)
     _ids = itertools.count(1)
 
@@ -278,6 +328,15 @@ class Handler(TLS_FTPHandler):
 
     def event(self, text):
         self.event_log.write(self.conn_id, text)
+
+    def decode(self, data):
+        return data.decode(self.name_encoding, self.unicode_errors)
+
+    def push(self, s):
+        # Replies carry names too (PWD), in the same code page as commands.
+        # FTPHandler.push would encode them as UTF-8: skip it.
+        super(FTPHandler, self).push(s.encode(self.name_encoding,
+                                              self.unicode_errors))
 
     def handle(self):
         self.event("CONNECT")
@@ -332,6 +391,7 @@ def build_server(args, scratch):
 
     FaultDTPHandler.drop_after = args.drop_after
     FaultDTPHandler.slow_data_s = args.slow_data_ms / 1000.0
+    FaultDTPHandler.stall_after = args.stall_after
 
     handler = Handler
     handler.authorizer = authorizer
@@ -340,13 +400,15 @@ def build_server(args, scratch):
     handler.banner = "ZVO test download server ready."
     handler.slow_s = args.slow_ms / 1000.0
     handler.event_log = EventLog(args.log)
+    handler.name_encoding = args.name_encoding
     if args.idle_timeout > 0:
         handler.timeout = args.idle_timeout
     if args.no_mlsd:
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items()
                               if k not in ("MLSD", "MLST")}
-    handler.abstracted_fs = {"unix": AbstractedFS, "dos": DosListingFS,
-                             "dos4": Dos4ListingFS}[args.list_style]
+    handler.abstracted_fs = code_page_fs(
+        {"unix": AbstractedFS, "dos": DosListingFS,
+         "dos4": Dos4ListingFS}[args.list_style], args.name_encoding)
 
     server = FTPServer(("127.0.0.1", args.port), handler)
     return server

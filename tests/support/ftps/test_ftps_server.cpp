@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -301,8 +300,52 @@ TEST(FtpsTestServer, IdleTimeoutClosesTheControlConnection)
     Client client(server);
     ASSERT_EQ(client.connect("/ZVODL/"), CURLE_OK);
     EXPECT_FALSE(server.commandLog().contains("1 CLOSE"));
-    QThread::msleep(1500);
-    EXPECT_TRUE(server.commandLog().contains("1 CLOSE")) << server.commandLog().join('\n').toStdString();
+    EXPECT_TRUE(server.waitForLogLine("1 CLOSE")) << server.commandLog().join('\n').toStdString();
+}
+
+// A burst, then silence on an open data connection.
+TEST(FtpsTestServer, StallAfterGoesSilentMidFile)
+{
+    Served s;
+    s.dist.addLargeFile("/STARCATS/APASS/", "apass.dat", 300000);
+    FtpsServerOptions options;
+    options.stallAfterBytes = 100000;
+    FtpsTestServer server(s.dir.path(), options);
+    server.start();
+    Client client(server);
+    curl_easy_setopt(client.handle(), CURLOPT_TIMEOUT_MS, 1500L);
+    EXPECT_EQ(client.get("/STARCATS/APASS/apass.dat"), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(client.body(), FixtureDistribution::filler("apass.dat", 0, 100000));
+    EXPECT_TRUE(server.commandLog().contains("1 STALL after 100000 bytes"))
+        << server.commandLog().join('\n').toStdString();
+}
+
+// A server on Windows: names travel in its code page, both ways. Links are served as what
+// they point to and listed as links.
+TEST(FtpsTestServer, NamesInACodePageAndLinks)
+{
+    Served s;
+    s.dist.addFile("/ZVODL/Café/", "Résumé.txt", "in a code page");
+    s.dist.addSymlink("/ZVODL/", "Latest", "Café");
+    FtpsServerOptions options;
+    options.nameEncoding = "cp1252";
+    FtpsTestServer server(s.dir.path(), options);
+    server.start();
+    Client client(server);
+
+    ASSERT_EQ(client.get("/ZVODL/"), CURLE_OK);
+    EXPECT_TRUE(client.body().contains(" Caf\xe9")) << client.body().toStdString();
+    EXPECT_TRUE(client.body().contains("Latest -> Caf\xe9")) << client.body().toStdString();
+    EXPECT_TRUE(client.body().startsWith('l') || client.body().contains("\nl"));
+    ASSERT_EQ(client.get("/ZVODL/", "MLSD"), CURLE_OK);
+    EXPECT_TRUE(client.body().contains("type=dir;") && client.body().contains(" Caf\xe9"))
+        << client.body().toStdString();
+    for (const char *path : {"/ZVODL/Caf%E9/R%E9sum%E9.txt", "/ZVODL/Latest/R%E9sum%E9.txt"}) {
+        ASSERT_EQ(client.get(path), CURLE_OK) << path;
+        EXPECT_EQ(client.body(), "in a code page") << path;
+    }
+    EXPECT_TRUE(server.commandLog().contains("1 RETR Résumé.txt"))
+        << server.commandLog().join('\n').toStdString();
 }
 
 TEST(FixtureDistribution, WritesTheListAsWindowsTextAndPackagesAsGiven)

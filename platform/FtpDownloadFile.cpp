@@ -1,0 +1,96 @@
+#include "FtpDownloadFile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <filesystem>
+#include <system_error>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace zvo {
+
+namespace {
+
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return fdatasync(handle) == 0;
+#endif
+}
+
+} // namespace
+
+TFtpDownloadFile::TFtpDownloadFile(QString hostPath) : FTarget(std::move(hostPath)) {}
+
+TFtpDownloadFile::~TFtpDownloadFile()
+{
+    Cancel();
+}
+
+bool TFtpDownloadFile::Open()
+{
+    // A side name nobody else uses; created new, so an old leftover is never written into.
+    const QFileInfo target(FTarget);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        FFile.setFileName(QStringLiteral("%1.%2.part")
+                              .arg(FTarget)
+                              .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
+        // A replaced file keeps its permissions; a new one gets the usual ones.
+        const bool opened = target.exists()
+                              ? FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                           target.permissions())
+                              : FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (opened)
+            return true;
+        if (!QFileInfo::exists(FFile.fileName()))
+            break; // not a clash of names: the folder is missing or not writable
+    }
+    const QString error = FFile.errorString();
+    FFile.setFileName(QString()); // not ours: never removed
+    return Fail(error);
+}
+
+bool TFtpDownloadFile::Write(const char *data, qint64 size)
+{
+    return FFile.write(data, size) == size || Fail(FFile.errorString());
+}
+
+bool TFtpDownloadFile::Commit(TFtpDurability durability)
+{
+    if (!FFile.flush())
+        return Fail(FFile.errorString());
+    if (durability == TFtpDurability::Durable && !syncToDisk(FFile.handle()))
+        return Fail(QStringLiteral("Cannot write the file to disk"));
+    FFile.close();
+    std::error_code error;
+    // Replaces the target in one step (rename(2); MoveFileEx with replace on Windows).
+    std::filesystem::rename(FFile.filesystemFileName(),
+                            QFile(FTarget).filesystemFileName(), error);
+    if (error)
+        return Fail(QString::fromStdString(error.message()));
+    FFile.setFileName(QString());
+    return true;
+}
+
+void TFtpDownloadFile::Cancel()
+{
+    if (FFile.fileName().isEmpty())
+        return;
+    FFile.close();
+    FFile.remove();
+    FFile.setFileName(QString());
+}
+
+bool TFtpDownloadFile::Fail(const QString &error)
+{
+    FError = error;
+    return false;
+}
+
+} // namespace zvo

@@ -1,0 +1,40 @@
+#pragma once
+// Where a download is written: a new file beside the target that takes the target's name
+// only when it is complete, so a half file never appears under the real name and the old
+// file stays until then.
+#include <QFile>
+#include <QString>
+
+namespace zvo {
+
+// Whether a finished download is forced to disk before it takes its name. A package goes to
+// the temporary folder to be extracted and deleted: forcing it there only costs time (about
+// half the throughput). A file that stays where it lands (a catalog) asks for Durable, so
+// that after a power cut a file under its real name is whole.
+enum class TFtpDurability { Temporary, Durable };
+
+class TFtpDownloadFile {
+public:
+    // `hostPath`: the target. Open() creates the side file.
+    explicit TFtpDownloadFile(QString hostPath);
+    ~TFtpDownloadFile(); // removes the side file unless committed
+    TFtpDownloadFile(const TFtpDownloadFile &) = delete;
+    TFtpDownloadFile &operator=(const TFtpDownloadFile &) = delete;
+
+    bool Open();
+    bool Write(const char *data, qint64 size);
+    // Flushes (and with Durable syncs) the side file and renames it over the target.
+    bool Commit(TFtpDurability durability);
+    // Drops the side file; the target is as it was.
+    void Cancel();
+    QString ErrorString() const { return FError; }
+
+private:
+    bool Fail(const QString &error);
+
+    QString FTarget;
+    QFile FFile;
+    QString FError;
+};
+
+} // namespace zvo

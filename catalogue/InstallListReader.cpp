@@ -1,101 +1,24 @@
 #include "InstallListReader.h"
 
-#include "CodePage.h"
 #include "Conversions.h"
-#include "FileSystem.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "WinPath.h"
 
-#include <QFile>
+#include <QSet>
 #include <cmath>
 
 namespace zvo {
 
 namespace {
 
-// Section headers in file order, duplicates included, read the way the profile file reads
-// them ("[" first on a trimmed line, the name up to "]", trimmed). Streams the file and
-// stops at the first NUL byte: such a file is no text file and is never parsed further.
-struct TSectionScan {
-    bool Readable = false;
-    bool Binary = false;
-    QString Problem;
-    QStringList Sections;
-};
-
-class TSectionScanner {
-public:
-    void Feed(char c)
-    {
-        if (c == '\n' || c == '\r') {
-            EndLine();
-        } else if (FState == State::LineStart) {
-            if (c == '[')
-                FState = State::Header;
-            else if (static_cast<unsigned char>(c) > ' ')
-                FState = State::Skip;
-        } else if (FState == State::Header) {
-            if (c == ']')
-                EndHeader();
-            else if (FName.size() < kMaxName)
-                FName += c;
-        }
-    }
-    void EndLine()
-    {
-        if (FState == State::Header)
-            EndHeader();
-        FState = State::LineStart;
-    }
-    QStringList Sections;
-
-private:
-    static constexpr qsizetype kMaxName = 4096;
-    enum class State { LineStart, Header, Skip };
-    void EndHeader()
-    {
-        Sections << TrimText(AnsiToString(FName));
-        FName.clear();
-        FState = State::Skip;
-    }
-    State FState = State::LineStart;
-    QByteArray FName;
-};
-
-TSectionScan scanSections(const QString &hostPath)
-{
-    TSectionScan scan;
-    QFile f(hostPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        scan.Problem = f.errorString();
-        return scan;
-    }
-    scan.Readable = true;
-    TSectionScanner scanner;
-    char buffer[65536];
-    qint64 n = 0;
-    while ((n = f.read(buffer, sizeof buffer)) > 0) {
-        for (qint64 i = 0; i < n; ++i) {
-            if (buffer[i] == '\0') {
-                scan.Binary = true;
-                return scan;
-            }
-            scanner.Feed(buffer[i]);
-        }
-    }
-    scanner.EndLine();
-    scan.Sections = scanner.Sections;
-    return scan;
-}
-
 // "0" is false, any other integer true ("0x" for hexadecimal); anything else is absent.
-bool readFlag(const TIniFile &ini, const QString &section, const char *key)
+bool readFlag(const TIniSnapshot &ini, const QString &section, const char *key)
 {
     return ini.ReadInteger(section, QString::fromLatin1(key), 1) != 0;
 }
 
-TInstallRecord readRecord(const TIniFile &ini, const QString &section)
+TInstallRecord readRecord(const TIniSnapshot &ini, const QString &section)
 {
     TInstallRecord r;
     r.Enabled = readFlag(ini, section, "Enabled");
@@ -118,25 +41,26 @@ TInstallRecord readRecord(const TIniFile &ini, const QString &section)
 
 bool ReadInstallList(const QString &winPath, TInstallTable &mtInstall, QString &error)
 {
-    const QString fileName = ExtractFileName(winPath);
-    const TSectionScan scan = scanSections(HostPath(winPath));
-    if (!scan.Readable) {
-        error = QStringLiteral("Error reading ") + fileName + '\r' + scan.Problem;
+    // One read of the file; every section and key is then a lookup.
+    const TIniSnapshot list = TIniFile(winPath).Snapshot();
+    // A list is 8-bit text (ANSI, or UTF-8 with its mark). UTF-16 fills it with NUL bytes,
+    // and a file with NUL bytes is refused as no text.
+    const bool utf16 = list.ByteOrderMark() == TByteOrderMark::UTF16LE
+                       || list.ByteOrderMark() == TByteOrderMark::UTF16BE;
+    const QString problem = utf16 ? QStringLiteral("The file is not a text file") : list.Problem();
+    if (!problem.isEmpty()) {
+        error = QStringLiteral("Error reading ") + ExtractFileName(winPath) + '\r' + problem;
         return false;
     }
-    if (scan.Binary) {
-        error = QStringLiteral("Error reading ") + fileName + QStringLiteral("\rThe file is not a text file");
-        return false;
-    }
-    const TIniFile ini(winPath);
-    QStringList seen;
-    for (const QString &section : scan.Sections) {
+    QSet<QString> seen;
+    for (const QString &section : list.ReadSectionHeaders()) {
         try {
             // A second section of a name is unreachable: its keys would silently be the first's.
-            if (seen.contains(section, Qt::CaseInsensitive))
+            const QString name = section.toCaseFolded();
+            if (seen.contains(name))
                 throw EInstallTableError(QStringLiteral("section appears twice"));
-            seen << section;
-            mtInstall.Append(readRecord(ini, section));
+            seen.insert(name);
+            mtInstall.Append(readRecord(list, section));
         } catch (const std::exception &) {
             error = QStringLiteral("Error reading ") + section;
             return false;

@@ -1,14 +1,22 @@
 #include "StringList.h"
 
-#include "CodePage.h"
 #include "FamilyFormats.h"
 #include "FileSystem.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace zvo {
+
+namespace {
+
+TTextEncoding encodingOf(const QString &name)
+{
+    return name == "ANSI" ? TTextEncoding::ANSI : TTextEncoding::UTF8;
+}
+
+} // namespace
 
 bool TStringList::LoadFromFile(const QString &winPath)
 {
@@ -16,24 +24,8 @@ bool TStringList::LoadFromFile(const QString &winPath)
     QFile f(HostPath(winPath));
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else if (bytes.startsWith("\xFF\xFE"))
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    else if (bytes.startsWith("\xFE\xFF"))
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    else if (Encoding == "ANSI")
-        text = AnsiToString(bytes);
-    else
-        text = QString::fromUtf8(bytes);
-    if (text.isEmpty())
-        return true; // no lines at all
-    text.replace("\r\n", "\n").replace('\r', '\n');
-    if (text.endsWith('\n')) // the break after the last line adds no line
-        text.chop(1);
-    append(text.split('\n'));
+    // A list takes what it can: bytes that do not decode become U+FFFD, a NUL is a character.
+    append(TextLines(DecodeText(f.readAll(), encodingOf(Encoding)).Text));
     return true;
 }
 
@@ -47,9 +39,10 @@ QString TStringList::Text() const
 
 bool TStringList::SaveToFile(const QString &winPath) const
 {
-    QByteArray bytes = Encoding == "ANSI" ? StringToAnsi(Text()) : Text().toUtf8();
-    if (WriteBOM && Encoding != "ANSI")
-        bytes.prepend("\xEF\xBB\xBF");
+    const TTextEncoding encoding = encodingOf(Encoding);
+    const bool bom = WriteBOM && encoding == TTextEncoding::UTF8;
+    const QByteArray bytes = EncodeText(Text(), bom ? TByteOrderMark::UTF8 : TByteOrderMark::None,
+                                        encoding);
     QSaveFile f(HostPath(winPath));
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }

@@ -409,6 +409,23 @@ bool TryStrToFloat(const QString &text, double &value, const TFormatSettings &fs
     return true;
 }
 
+namespace {
+
+// Nothing but digits of the base, at least one: QString's own conversions also take blanks
+// and a sign, which would let "- 5" or "202\t" through.
+bool allDigits(const QString &s, int base)
+{
+    for (const QChar c : s) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool hex = base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+        if (!digit && !hex)
+            return false;
+    }
+    return !s.isEmpty();
+}
+
+} // namespace
+
 bool TryStrToInt(const QString &text, qint64 &value)
 {
     QString s = text.trimmed();
@@ -425,15 +442,23 @@ bool TryStrToInt(const QString &text, qint64 &value)
         base = 16;
         s.remove(0, 1);
     }
-    if (s.isEmpty() || s.startsWith('+') || s.startsWith('-'))
+    // Digits only from here: no second sign or prefix, no blank inside the number.
+    if (!allDigits(s, base))
         return false;
     bool ok = false;
-    qint64 v = s.toLongLong(&ok, base);
+    const qint64 v = s.toLongLong(&ok, base);
     if (!ok)
         return false;
-    if (base == 16 && v <= 0xFFFFFFFFLL && v > INT32_MAX) // hexadecimal wraps to 32 bits
-        v = static_cast<qint32>(static_cast<quint32>(v));
-    else if (v > INT32_MAX + qint64(negative))
+    if (base == 16) {
+        // Hexadecimal is a 32-bit pattern, the sign taken in 32 bits: 0xFFFFFFFF is -1 and
+        // -0x80000000 the smallest integer.
+        if (v > 0xFFFFFFFFLL)
+            return false;
+        const quint32 bits = static_cast<quint32>(v);
+        value = static_cast<qint32>(negative ? 0u - bits : bits);
+        return true;
+    }
+    if (v > INT32_MAX + qint64(negative))
         return false;
     value = negative ? -v : v;
     return true;
@@ -475,10 +500,10 @@ bool parseTime(const QString &text, QTime &time, const TFormatSettings &fs)
     int msec = 0;
     const qsizetype dot = s.indexOf('.');
     if (dot >= 0) {
-        bool ok = false;
-        msec = s.mid(dot + 1).toInt(&ok);
-        if (!ok || s.mid(dot + 1).size() > 3)
+        const QString ms = s.mid(dot + 1);
+        if (!allDigits(ms, 10) || ms.size() > 3)
             return false;
+        msec = ms.toInt();
         secPart = s.left(dot);
     }
     const QStringList parts = secPart.split(fs.TimeSeparator);
@@ -486,10 +511,9 @@ bool parseTime(const QString &text, QTime &time, const TFormatSettings &fs)
         return false;
     int v[3] = {0, 0, 0};
     for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        v[i] = parts.at(i).toInt(&ok);
-        if (!ok || parts.at(i).isEmpty() || parts.at(i).size() > 2)
+        if (!allDigits(parts.at(i), 10) || parts.at(i).size() > 2)
             return false;
+        v[i] = parts.at(i).toInt();
     }
     if (addHours >= 0) {
         if (v[0] < 1 || v[0] > 12)
@@ -515,15 +539,16 @@ bool TryStrToDateTime(const QString &text, QDateTime &value, const TFormatSettin
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const int n = parts.at(i).toInt(&ok);
-        if (!ok || parts.at(i).isEmpty() || parts.at(i).startsWith('+')
-            || parts.at(i).startsWith('-'))
+        if (!ok || !allDigits(parts.at(i), 10))
             return false;
         (order.at(i) == 'Y' ? y : order.at(i) == 'M' ? m : d) = n;
         if (order.at(i) == 'Y' && parts.at(i).size() <= 2)
             y += 2000; // two-digit years belong to this century
     }
+    // Years 1 to 9999, the range of the family's date type; QDate would take more than a
+    // date and time can hold.
     const QDate date(y, m, d);
-    if (!date.isValid())
+    if (y < 1 || y > 9999 || !date.isValid())
         return false;
     QTime time(0, 0);
     if (blank >= 0 && !parseTime(s.mid(blank + 1), time, fs))

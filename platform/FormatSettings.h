@@ -43,11 +43,14 @@ QString FormatDateTime(const QString &pattern, const QDateTime &value,
 // blanks around it are allowed, thousands separators are not.
 bool TryStrToFloat(const QString &text, double &value,
                    const TFormatSettings &fs = FormatSettings());
-// Decimal, or hexadecimal with a "0x" or "$" prefix; an optional sign; blanks around it.
+// Decimal, or hexadecimal with a "0x" or "$" prefix; an optional sign; blanks around it, none
+// inside. The value always fits 32 bits: a decimal beyond them is refused, a hexadecimal is
+// a 32-bit pattern ("0xFFFFFFFF" is -1, "-0x80000000" the smallest integer).
 bool TryStrToInt(const QString &text, qint64 &value);
 // A date in the order of the short date format with the record's date separator, optionally
 // followed by blanks and a time (hours and minutes, optional seconds and milliseconds,
-// optional AM/PM). Without a time, the time is midnight.
+// optional AM/PM). Without a time, the time is midnight. Years run from 1 to 9999; the
+// numbers hold digits only.
 bool TryStrToDateTime(const QString &text, QDateTime &value,
                       const TFormatSettings &fs = FormatSettings());
 

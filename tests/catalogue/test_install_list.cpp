@@ -6,13 +6,17 @@
 #include "FixtureDistribution.h"
 #include "FtpsTestServer.h"
 #include "InstallList.h"
+#include "InstallListReader.h"
 #include "TempDrive.h"
+#include "TextBytes.h"
 #include "DialogScript.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace zvo;
@@ -228,4 +232,85 @@ TEST_F(InstallList, ListsThatCannotBeReadStopAtTheBadSection)
         EXPECT_EQ(FDrive.ReadFile("Program/InstallList.ini"), c.list); // the copy stays
     }
     EXPECT_EQ(FServer->commandCount("PASS"), int(std::size(cases)));
+}
+
+// The reader on local copies of the list, without a server.
+class InstallListReader : public ::testing::Test {
+protected:
+    void SetUp() override { InitFamilyFormats(); }
+
+    bool Read(const QByteArray &bytes)
+    {
+        FDrive.WriteFile("InstallList.ini", bytes);
+        FTable.EmptyDataSet();
+        FError.clear();
+        return ReadInstallList(QStringLiteral("C:\\InstallList.ini"), FTable, FError);
+    }
+
+    test::TempDrive FDrive;
+    TInstallTable FTable;
+    QString FError;
+};
+
+// Section names are the profile reader's, however long: no cut makes two names one, or
+// parts a name from its keys.
+TEST_F(InstallListReader, LongSectionNamesKeepTheirKeys)
+{
+    const QString prefix(5000, 'L');
+    ASSERT_TRUE(Read(crlf({"[" + prefix + "A]", "ZipName=a.zip", "[" + prefix + "B]",
+                           "ZipName=b.zip", "Install=0"})))
+        << FError.left(80).toStdString();
+    ASSERT_EQ(FTable.RecordCount(), 2);
+    EXPECT_EQ(FTable.Record(0).ZipName, "a.zip");
+    EXPECT_EQ(FTable.Record(1).ZipName, "b.zip");
+    EXPECT_FALSE(FTable.Record(1).Install);
+
+    EXPECT_FALSE(Read(crlf({"[" + prefix + "]", "[" + prefix.toLower() + "]"})));
+    EXPECT_EQ(FError, "Error reading " + prefix.toLower());
+}
+
+TEST_F(InstallListReader, MarksAndNulBytes)
+{
+    const QByteArray list = "[First]\r\nZipName=f.zip\r\n[Second]\r\nZipName=s.zip\r\n";
+    ASSERT_TRUE(Read("\xEF\xBB\xBF" + list));
+    ASSERT_EQ(FTable.RecordCount(), 2);
+    EXPECT_EQ(FTable.Record(0).ZipName, "f.zip"); // the mark does not hide the first section
+
+    const QByteArray notText[] = {
+        test::Utf16LE(QString::fromLatin1(list)), // NUL bytes, if in UTF-16
+        "[A]\r\nZipName=a\r\n" + QByteArray(1 << 20, '\0'),
+    };
+    for (const QByteArray &bytes : notText) {
+        EXPECT_FALSE(Read(bytes));
+        EXPECT_EQ(FError, "Error reading InstallList.ini\rThe file is not a text file");
+        EXPECT_EQ(FTable.RecordCount(), 0);
+    }
+    EXPECT_FALSE(ReadInstallList(QStringLiteral("C:\\Missing.ini"), FTable, FError));
+    EXPECT_TRUE(FError.startsWith("Error reading Missing.ini\r")) << FError.toStdString();
+}
+
+// Each section costs the same however long the list: eight times the sections take about
+// eight times as long (the square would be 64 times). The best of three runs keeps a busy
+// machine out of the ratio.
+TEST_F(InstallListReader, TimeGrowsWithTheLength)
+{
+    const auto bestOf3 = [this](int sections) {
+        QStringList lines;
+        for (int i = 0; i < sections; ++i)
+            lines << QString("[P%1]").arg(i) << "Category=Docs" << "NodePath=Sarvel\\Docs\\"
+                  << QString("ZipName=p%1.zip").arg(i) << "SizeMB=1.5" << "Updated=2024-03-05";
+        const QByteArray bytes = crlf(lines);
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_TRUE(Read(bytes));
+            best = std::min(best, timer.nsecsElapsed());
+            EXPECT_EQ(FTable.RecordCount(), sections);
+        }
+        return best;
+    };
+    const qint64 small = bestOf3(1000), large = bestOf3(8000);
+    EXPECT_LT(large, 24 * small) << "1000 sections: " << small / 1000 << " us, 8000: "
+                                 << large / 1000 << " us";
 }

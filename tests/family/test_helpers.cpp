@@ -83,3 +83,25 @@ TEST(Helpers, StringListsWriteNoByteOrderMark)
     EXPECT_FALSE(back->LoadFromFile("C:\\missing.txt"));
     EXPECT_FALSE(list->SaveToFile("C:\\NoFolder\\l.txt"));
 }
+
+TEST(Helpers, StringListsWriteTheirEncoding)
+{
+    TempDrive drive;
+    const QString zurich = QString::fromUtf8("Zürich");
+    struct Case { const char *encoding; bool bom; QByteArray bytes; };
+    const Case cases[] = {{"ANSI", false, "Z\xFCrich\r\n"},
+                          {"ANSI", true, "Z\xFCrich\r\n"}, // an ANSI file has no mark
+                          {"UTF-8", true, "\xEF\xBB\xBFZ\xC3\xBCrich\r\n"}};
+    for (const Case &c : cases) {
+        TStringList list;
+        list.Encoding = c.encoding;
+        list.WriteBOM = c.bom;
+        list << zurich;
+        ASSERT_TRUE(list.SaveToFile("C:\\e.txt"));
+        EXPECT_EQ(drive.ReadFile("e.txt"), c.bytes) << c.encoding;
+        TStringList back;
+        back.Encoding = c.encoding;
+        ASSERT_TRUE(back.LoadFromFile("C:\\e.txt"));
+        EXPECT_EQ(back, QStringList({zurich})) << c.encoding;
+    }
+}

@@ -84,12 +84,24 @@ TEST(Formats, ParseIntegerAndDate)
     struct IntCase { const char *text; bool ok; qint64 value; };
     const IntCase ints[] = {{"42", true, 42},     {"0x1F", true, 31}, {"$ff", true, 255},
                             {" -7 ", true, -7},   {"no", false, 0},   {"1.0", false, 0},
-                            {"0xFFFFFFFF", true, -1}, {"99999999999", false, 0}, {"", false, 0}};
+                            {"0xFFFFFFFF", true, -1}, {"99999999999", false, 0}, {"", false, 0},
+                            // every result fits the 32 bits its callers cast to
+                            {"-0x80000000", true, INT32_MIN}, {"-$80000000", true, INT32_MIN},
+                            {"-0x10", true, -16}, {"-2147483648", true, INT32_MIN},
+                            {"2147483648", false, 0}, {"0x100000000", false, 0},
+                            // blanks around a number, none inside it
+                            {"\t+12 ", true, 12}, {"- 5", false, 0}, {"+ 5", false, 0},
+                            {"0x 5", false, 0}, {"$ 5", false, 0}, {"-0x 5", false, 0},
+                            {"5 6", false, 0},
+                            // one sign, one prefix
+                            {"--5", false, 0}, {"0x0x5", false, 0}, {"$0x5", false, 0},
+                            {"0x-5", false, 0}, {"0x", false, 0}, {"-", false, 0}};
     for (const IntCase &c : ints) {
         qint64 v = 0;
         EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_TRUE(v >= INT32_MIN && v <= INT32_MAX) << c.text;
         }
     }
 
@@ -101,6 +113,13 @@ TEST(Formats, ParseIntegerAndDate)
     EXPECT_EQ(t, QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     ASSERT_TRUE(TryStrToDateTime("2024-03-05 2:30:15 PM", t, fs));
     EXPECT_EQ(t.time(), QTime(14, 30, 15));
-    for (const char *bad : {"05/03/2024", "2024-02-30", "2024-03-05 25:00", "yesterday", ""})
+    ASSERT_TRUE(TryStrToDateTime("9999-12-31 23:59:59", t, fs));
+    EXPECT_TRUE(t.isValid());
+    for (const char *bad : {"05/03/2024", "2024-02-30", "2024-03-05 25:00", "yesterday", "",
+                            // no blank inside a number of the date or the time
+                            "202\t-03-05", "2024-3\t-05", "2024-03-05 1\t:30",
+                            "2024-03-05 14:30:15. 25",
+                            // years 1 to 9999
+                            "2024967295-03-05", "10000-01-01", "0000-01-01"})
         EXPECT_FALSE(TryStrToDateTime(bad, t, fs)) << bad;
 }

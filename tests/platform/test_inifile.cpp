@@ -1,13 +1,15 @@
 #include "IniFile.h"
 #include "TempDrive.h"
+#include "TextBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace zvo;
-using zvo::test::TempDrive;
+using namespace zvo::test;
 
 TEST(IniFile, ReadsWithProfileSemantics)
 {
@@ -76,4 +78,155 @@ TEST(IniFile, ReadOnlyFileIsAnError)
     TIniFile ini("C:\\ro.ini");
     EXPECT_THROW(ini.WriteString("S", "k", "new"), EIniFileException);
     EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+}
+
+TEST(IniFile, SectionHeadersInFileOrderWithRepeats)
+{
+    TempDrive drive;
+    drive.WriteFile("h.ini", "[Main]\r\nk=1\r\n[Other]\r\n[main]\r\nk=2\r\n  [ Spaced ] tail\r\n");
+    const TIniFile ini("C:\\h.ini");
+    EXPECT_EQ(ini.ReadSectionHeaders(), QStringList({"Main", "Other", "main", "Spaced"}));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Main", "Other", "Spaced"}));
+    const TIniSnapshot snapshot = ini.Snapshot();
+    EXPECT_EQ(snapshot.ReadSectionHeaders(), ini.ReadSectionHeaders());
+    EXPECT_EQ(snapshot.ReadString("MAIN", "K", ""), "1");
+    EXPECT_TRUE(snapshot.Problem().isEmpty());
+}
+
+// A file with a byte-order mark is read in its encoding, and a write keeps both.
+TEST(IniFile, UnicodeFilesKeepTheirEncodingAndMark)
+{
+    struct Case {
+        const char *what;
+        std::function<QByteArray(const QString &)> bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", [](const QString &t) { return Utf16LE(t); }},
+        {"UTF-16 BE", [](const QString &t) { return Utf16BE(t); }},
+        {"UTF-8 mark", [](const QString &t) { return "\xEF\xBB\xBF" + t.toUtf8(); }},
+    };
+    const QString omega = QString::fromUtf8("\xCE\xA9mega"), zhe = QString::fromUtf8("\xD0\xB6");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        drive.WriteFile("u.ini", c.bytes("[S]\r\nk=" + omega + "\r\n"));
+        TIniFile ini("C:\\u.ini");
+        EXPECT_EQ(ini.ReadSections(), QStringList({"S"}));
+        EXPECT_EQ(ini.ReadString("s", "k", "d"), omega);
+        ini.WriteString("S", "new", zhe);
+        ini.WriteString("S", "k", "plain");
+        EXPECT_EQ(drive.ReadFile("u.ini"), c.bytes("[S]\r\nk=plain\r\nnew=" + zhe + "\r\n"));
+        EXPECT_EQ(TIniFile("C:\\u.ini").ReadString("S", "new", ""), zhe);
+    }
+}
+
+TEST(IniFile, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    TempDrive drive;
+    const QByteArray bytes = "; c\n[S]\nk = \"v\"\nn=1\nb=0\n";
+    drive.WriteFile("same.ini", bytes);
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+    QFile f(drive.Host("same.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)
+                && f.setFileTime(old, QFileDevice::FileModificationTime));
+    f.close();
+    TIniFile ini("C:\\same.ini");
+    ini.WriteString("s", "K", "v");
+    ini.WriteInteger("S", "n", 1);
+    ini.WriteBool("S", "b", false);
+    ini.EraseSection("Missing");
+    ini.DeleteKey("S", "missing");
+    EXPECT_EQ(drive.ReadFile("same.ini"), bytes);
+    EXPECT_EQ(QFileInfo(drive.Host("same.ini")).lastModified(), old);
+}
+
+// Another program rewrites the file with the same size and, as far as the time's resolution
+// tells, at the same time: the next read and the next write still see its content.
+TEST(IniFile, ReadsSeeWhatTheFileHolds)
+{
+    TempDrive drive;
+    drive.WriteFile("x.ini", "[S]\r\nk=old\r\n");
+    const QDateTime stamp(QDate(2020, 1, 1), QTime(0, 0));
+    const auto setStamp = [&] {
+        QFile f(drive.Host("x.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)
+                    && f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    setStamp();
+    TIniFile ini("C:\\x.ini");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+    drive.WriteFile("x.ini", "[S]\r\nk=new\r\n");
+    setStamp();
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+    ini.WriteString("S", "other", "1");
+    EXPECT_EQ(drive.ReadFile("x.ini"), "[S]\r\nk=new\r\nother=1\r\n");
+}
+
+TEST(IniFile, WritesThatWouldNotReadBackAreRefused)
+{
+    struct Case {
+        const char *what;
+        QString section, key, value;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"value with a header in it", "S", "k", "v\r\n[T]\r\nb=x",
+         "value of \"k\" holds a line break"},
+        {"value with LF", "S", "k", "a\nb", "line break"},
+        {"value with CR", "S", "k", "a\rb", "line break"},
+        {"value with NUL", "S", "k", QString("a") + QChar(0) + "b", "NUL character"},
+        {"section with ]", "A]B", "k", "v", "section name \"A]B\" holds \"]\""},
+        {"section with a line break", "A\r\nB", "k", "v", "section name holds a line break"},
+        {"key starting with [", "S", " [k", "v", "key name \"[k\" starts with \"[\""},
+        {"key starting with ;", "S", ";k", "v", "starts with \";\""},
+        {"key with =", "S", "a=b", "v", "key name \"a=b\" holds \"=\""},
+        {"key with a line break", "S", "a\nb", "v", "key name holds a line break"},
+        {"blank key", "S", "  ", "v", "key name is empty"},
+    };
+    const QByteArray bytes = "[S]\r\nk=1\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        drive.WriteFile("r.ini", bytes);
+        TIniFile ini("C:\\r.ini"), fresh("C:\\fresh.ini");
+        for (TIniFile *target : {&ini, &fresh}) {
+            try {
+                target->WriteString(c.section, c.key, c.value);
+                ADD_FAILURE() << "written to " << target->FileName().toStdString();
+            } catch (const EIniFileException &e) {
+                EXPECT_TRUE(e.Message().startsWith("Unable to write to " + target->FileName()))
+                    << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(c.says)) << e.Message().toStdString();
+            }
+        }
+        EXPECT_EQ(drive.ReadFile("r.ini"), bytes);
+        EXPECT_FALSE(QFileInfo::exists(drive.Host("fresh.ini")));
+        EXPECT_FALSE(ini.SectionExists("T"));
+    }
+    // Odd names that do read back are written.
+    TempDrive drive;
+    TIniFile ini("C:\\odd.ini");
+    ini.WriteString("[x", "a]b", "c=d;e");
+    EXPECT_EQ(TIniFile("C:\\odd.ini").ReadString("[X", "A]B", ""), "c=d;e");
+}
+
+// A file that is not text is never written: the write would drop what could not be read.
+TEST(IniFile, FilesThatAreNotTextAreNotWritten)
+{
+    const QByteArray cases[] = {
+        QByteArray("[S]\r\nk=1\r\n\0tail\r\n", 16),
+        "\xEF\xBB\xBF[S]\r\nk=1\r\nbad=\xFF\r\n",
+        Utf16LE("[S]\r\nk=1\r\n") + "x",
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        TempDrive drive;
+        drive.WriteFile("b.ini", bytes);
+        TIniFile ini("C:\\b.ini");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+        EXPECT_EQ(ini.Snapshot().Problem(), "The file is not a text file");
+        EXPECT_THROW(ini.WriteString("S", "k", "2"), EIniFileException);
+        EXPECT_THROW(ini.EraseSection("S"), EIniFileException);
+        EXPECT_EQ(drive.ReadFile("b.ini"), bytes);
+    }
 }

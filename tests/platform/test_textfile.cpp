@@ -4,6 +4,7 @@
 #include "TextBytes.h"
 #include "TextFile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace zvo;
@@ -75,4 +76,67 @@ TEST_F(TextFile, WhatIsNotTextIsRefusedWithTheFileName)
         }
     }
     EXPECT_THROW(ReadTextFile("C:\\missing.txt", TTextEncoding::UTF8), ETextFileError);
+}
+
+// The decoder behind every reader: it never throws, names the mark it found (a writer keeps
+// it), and says whether the bytes were text; text written back gives the same bytes.
+TEST_F(TextFile, DecodeNamesTheMarkAndWhetherItWasText)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        TTextEncoding encoding;
+        TByteOrderMark bom;
+        QString text;
+        bool isText;
+    };
+    const QString cafe = QString::fromUtf8("caf\xC3\xA9");
+    const Case cases[] = {
+        {"UTF-8 without mark", cafe.toUtf8(), TTextEncoding::UTF8, TByteOrderMark::None, cafe,
+         true},
+        {"ANSI without mark", "caf\xE9", TTextEncoding::ANSI, TByteOrderMark::None, cafe, true},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + cafe.toUtf8(), TTextEncoding::ANSI, TByteOrderMark::UTF8,
+         cafe, true},
+        {"UTF-16 LE", Utf16LE(cafe), TTextEncoding::ANSI, TByteOrderMark::UTF16LE, cafe, true},
+        {"UTF-16 BE", Utf16BE(cafe), TTextEncoding::UTF8, TByteOrderMark::UTF16BE, cafe, true},
+        {"only a mark", "\xFF\xFE", TTextEncoding::UTF8, TByteOrderMark::UTF16LE, "", true},
+        {"invalid UTF-8", "a\xFF", TTextEncoding::UTF8, TByteOrderMark::None,
+         QString("a") + QChar(0xFFFD), false},
+        {"odd UTF-16", Utf16LE("ab") + "x", TTextEncoding::UTF8, TByteOrderMark::UTF16LE, "ab",
+         false},
+        {"NUL", QByteArray("a\0b", 3), TTextEncoding::ANSI, TByteOrderMark::None,
+         QString("a") + QChar(0) + "b", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TDecodedText d = DecodeText(c.bytes, c.encoding);
+        EXPECT_EQ(d.BOM, c.bom);
+        EXPECT_EQ(d.Text, c.text);
+        EXPECT_EQ(d.IsText, c.isText);
+        if (c.isText) {
+            EXPECT_EQ(EncodeText(d.Text, d.BOM, c.encoding), c.bytes);
+        }
+    }
+}
+
+// A binary file is read only up to its first NUL byte; UTF-16 is read whole, NULs and all.
+TEST_F(TextFile, ReadingStopsAtTheFirstNulUnlessTheFileIsUtf16)
+{
+    const struct {
+        QByteArray bytes;
+        qsizetype read;
+    } cases[] = {
+        {QByteArray("ab\0", 3) + QByteArray(300000, 'x'), 3},
+        {QByteArray(200000, 'x') + QByteArray("\0\0", 2), 200001},
+        {Utf16LE(QString(100000, 'x')), 200002},
+        {"no NUL at all", 13},
+    };
+    for (const auto &c : cases) {
+        Drive.WriteFile("b.bin", c.bytes);
+        QFile f(Drive.Host("b.bin"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes;
+        ASSERT_TRUE(ReadTextBytes(f, bytes));
+        EXPECT_EQ(bytes, c.bytes.left(c.read));
+    }
 }

@@ -1,0 +1,138 @@
+#pragma once
+// The installer's window: a header band, the seven wizard pages, the bottom bar with the style
+// list and the Cancel, Prev and Next buttons, and the status panel. It owns the run state,
+// the log, the download client and the install table, and is the engine's host.
+#include "FormZVO.h"
+#include "FtpClient.h"
+#include "InstallLog.h"
+#include "InstallTable.h"
+#include "InstallerHost.h"
+#include "InstallerState.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace zvo {
+
+class TAppearance;
+class TDirectoryEdit;
+class TFtpClientEvents;
+class TWizardFlow;
+
+class TfrmZVOV12Installer : public TfrmZVO, public TInstallerHost {
+    Q_OBJECT
+public:
+    // The installation run: true on success. Until the run is built the window has none.
+    using TRunInstallation = std::function<bool()>;
+
+    static const QString SettingsFileName; // "ZVOV12InstallSettings.ini"
+    static const QString MainProgramClass; // "TfrmZVOSarvel"
+
+    // Creates the controls and runs FormCreate. ProgramFolder (a Windows path) holds the
+    // logs, the fetched install list and the settings file; the program's own folder unless
+    // told otherwise.
+    explicit TfrmZVOV12Installer(const QString &ProgramFolder = QString());
+    ~TfrmZVOV12Installer() override;
+
+    // FormCreate could not load the install list: the program is to end without showing
+    // the window.
+    bool Terminated() const { return FTerminated; }
+
+    TInstallerState &State() { return FState; }
+    TInstallLog &Log() { return *FLog; }
+    TFtpClient &IdFTPDL() { return FIdFTPDL; }
+    TInstallTable &mtInstall() { return FmtInstall; }
+    const QString &ProgramFolder() const { return FProgramFolder; }
+    int PageCount() const;
+
+    void SetRunInstallation(TRunInstallation Run) { FRunInstallation = std::move(Run); }
+
+    // Operations of the window; the wizard's live in TWizardFlow.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    bool FormCloseQuery();
+    void Navigate(QObject *Sender);
+    void btnCancelClick();
+    bool LoadInstallList();
+    bool ValidateOptions();
+    void BuildConfirmation();
+    // The run's outcome, or nothing when this build has no run.
+    std::optional<bool> RunInstallation();
+
+    // TInstallerHost
+    void SetStatusText(const QString &Text) override;
+    void ProcessMessages() override;
+    void LogChanged() override;
+    void RunStarted() override;
+    void RunEnded() override;
+    void ShowPage(int Index) override;
+    void ResetWizard() override;
+
+    // Controls, named as their objectName.
+    QStackedWidget *nbkMain = nullptr;
+    QWidget *tsWelcome = nullptr, *tsBackup = nullptr, *tsDelivery = nullptr,
+            *tsComponents = nullptr, *tsCatalogs = nullptr, *tsConfirm = nullptr,
+            *tsGoodNight = nullptr;
+    QLabel *lblIntro = nullptr, *lblNewOnly = nullptr, *lblBackup = nullptr,
+           *lblDelivery = nullptr, *lblNewInstall = nullptr, *lblGoodNight = nullptr;
+    TDirectoryEdit *flxV12Directory = nullptr, *flxV10Directory = nullptr,
+                   *flxTempDir = nullptr, *flxBackupDir = nullptr;
+    QToolButton *btnTmpDLInfo = nullptr;
+    QCheckBox *ckbxDesktopIcon = nullptr, *ckbxStartMenuIcon = nullptr, *ckbxBackup = nullptr;
+    QGroupBox *gbxPrograms = nullptr;
+    QCheckBox *ckbxPgmSarvel = nullptr, *ckbxPgmFendral = nullptr, *ckbxPgmScripter = nullptr;
+    QTreeWidget *cktvComponents = nullptr;
+    QGroupBox *gbxCatalogs = nullptr;
+    QCheckBox *ckbxDVDISO = nullptr, *ckbxRIZOV3 = nullptr, *ckbxCMC15 = nullptr,
+              *ckbxAPASS = nullptr, *ckbxUCAC4 = nullptr, *ckbxATLAS = nullptr,
+              *ckbxSaveUCAC4 = nullptr, *ckbxSaveATLAS = nullptr;
+    TDirectoryEdit *flxDVDISO = nullptr, *flxRIZOV3 = nullptr, *flxCMC15 = nullptr,
+                   *flxAPASS = nullptr, *flxUCAC4 = nullptr, *flxATLAS = nullptr;
+    QPushButton *btnCatalogsInfo = nullptr;
+    QPlainTextEdit *memConfirm = nullptr;
+    QCheckBox *ckbxRunMPCORB = nullptr;
+    QLabel *RzURLLabel1 = nullptr, *urlYouTube2 = nullptr, *imgSupport = nullptr,
+           *imgYouTube2 = nullptr;
+    QComboBox *cmbxVclStyles = nullptr;
+    QPushButton *btnCancel = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;
+    QLabel *pnlStats = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void CreateControls();
+    void SetCatalogDefaults();
+    void SetCaptionFromProgramFile();
+    void StartUpdaterIfAsked();
+
+    QString FProgramFolder;
+    TInstallerState FState;
+    std::unique_ptr<TInstallLog> FLog;
+    TFtpClient FIdFTPDL;
+    TInstallTable FmtInstall;
+    std::unique_ptr<TFtpClientEvents> FClientEvents;
+    std::unique_ptr<TWizardFlow> FWizard;
+    TAppearance *FAppearance = nullptr;
+    TRunInstallation FRunInstallation;
+    int FShownLogLines = 0;
+    bool FTerminated = false;
+    bool FShown = false;
+    bool FDestroyed = false;
+};
+
+} // namespace zvo

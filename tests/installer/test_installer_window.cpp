@@ -1,0 +1,242 @@
+// The installer window's start-up: its controls, defaults and caption after the list load,
+// the notice to a running main program, and the end when the list cannot be had.
+#include "InstallerWindowFixture.h"
+
+#include "FamilyFormats.h"
+#include "FormatSettings.h"
+#include "MainProgramMessage.h"
+#include "ProgramInfo.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace zvo;
+using zvo::test::TDialogScript;
+
+using installer_Window = InstallerWindowTest;
+
+TEST_F(installer_Window, StartsOnTheWelcomePageWithTheListLoadedAndItsCaption)
+{
+    TDialogScript noBoxes;
+    FormatSettings() = TFormatSettings::Create("de-DE");
+    InitFamilyFormats();
+    Start();
+
+    EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+    EXPECT_EQ(PageName(), "tsWelcome");
+    // Month names are English whatever the user's settings (a German "Dez" or "Mär" is wrong).
+    EXPECT_EQ(Window().windowTitle(),
+              " ZVO Software Installer   v" + ProgramVersionText() + "  "
+                  + QLocale::c().toString(ProgramFileTime(), "yyyy MMM dd  hh:mm"));
+    EXPECT_EQ(Window().width(), 556);
+    EXPECT_EQ(Window().minimumHeight(), 445);
+    EXPECT_EQ(Window().maximumHeight(), 605);
+    EXPECT_FALSE(Window().windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(Window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(Control<QWidget>("pnlHeader")->height(), 109);
+    EXPECT_EQ(Control<QWidget>("pnlButtons")->height(), 37);
+    EXPECT_EQ(Control<QLabel>("pnlStats")->height(), 30);
+
+    QStringList pages;
+    for (int i = 0; i < Window().nbkMain->count(); ++i)
+        pages << Window().nbkMain->widget(i)->objectName();
+    EXPECT_EQ(pages, QStringList({"tsWelcome", "tsBackup", "tsDelivery", "tsComponents",
+                                  "tsCatalogs", "tsConfirm", "tsGoodNight"}));
+    // The wait window is gone once the list is in.
+    EXPECT_EQ(Window().findChild<QWidget *>("frmModlessMsg"), nullptr);
+    // The confirmation log is named; nothing is written before the window goes.
+    EXPECT_TRUE(Window().Log().FLogName().contains("ConfirmationLog_"));
+}
+
+TEST_F(installer_Window, ControlsCarryTheirCaptionsDefaultsAndStates)
+{
+    TDialogScript noBoxes;
+    Start();
+    struct Expected {
+        const char *name;
+        QString text;    // caption, or field text
+        bool checked;    // check boxes and group boxes
+        bool enabled;
+    };
+    const Expected buttons[] = {
+        {"btnCancel", "Cancel", false, true},
+        {"btnPrevious", "< Prev", false, false},
+        {"btnNext", "Next >", false, true},
+        {"ckbxDesktopIcon", "ZVO Sarvel Launcher:    Desktop Icon", false, true},
+        {"ckbxStartMenuIcon", "Start Menu Item", false, true},
+        {"ckbxBackup", "Backup files", true, true},
+        {"ckbxPgmSarvel", " V12 ZVO Sarvel/Kelmor", true, true},
+        {"ckbxPgmFendral", " V12 ZVO Fendral", false, false},
+        {"ckbxPgmScripter", " V12 ZVO PellanScripter", false, false},
+        {"ckbxRIZOV3", " RIZOV3", true, true},
+        {"ckbxATLAS", " ATLAS2", true, true},
+        {"ckbxAPASS", " APASS (DR9)", true, true},
+        {"ckbxCMC15", " CMC-15", false, true},
+        {"ckbxUCAC4", " UCAC4", false, true},
+        {"ckbxDVDISO", " v10 DVD ISO", false, true},
+        {"ckbxSaveATLAS", "Save", false, false},
+        {"ckbxSaveUCAC4", "Save", false, false},
+        {"ckbxRunMPCORB", "Run MPCORB when done here", false, true},
+        {"btnCatalogsInfo", "README!", false, true},
+    };
+    for (const Expected &e : buttons) {
+        SCOPED_TRACE(e.name);
+        auto *button = Control<QAbstractButton>(e.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), e.text);
+        EXPECT_EQ(button->isChecked(), e.checked);
+        EXPECT_EQ(button->isEnabled(), e.enabled);
+    }
+    const Expected fields[] = {
+        {"flxV12Directory", "C:\\ZVOV12\\", false, true}, {"flxV10Directory", "", false, true},
+        {"flxTempDir", "", false, true},                  {"flxBackupDir", "C:\\ZVOV12_BACKUP\\", false, true},
+        {"flxRIZOV3", "C:\\RIZOV3\\", false, true},       {"flxATLAS", "C:\\ZVOATLAS2\\", false, true},
+        {"flxAPASS", "C:\\APASS\\", false, true},         {"flxCMC15", "C:\\CMC15\\", false, true},
+        {"flxUCAC4", "C:\\UCAC4\\", false, true},         {"flxDVDISO", "", false, true},
+    };
+    for (const Expected &e : fields) {
+        SCOPED_TRACE(e.name);
+        auto *field = Control<QLineEdit>(e.name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), e.text);
+    }
+    for (const auto &[name, label] : {std::pair{"flxV12Directory", "ZVO v12 Root Dir"},
+                                      {"flxV10Directory", "ZVO v10 Root Dir"},
+                                      {"flxTempDir", "Temporary D/L Dir"},
+                                      {"flxBackupDir", "Backup Dir"}}) {
+        auto *attached = Control<QLabel>(QString(name) + "Label1");
+        ASSERT_NE(attached, nullptr);
+        EXPECT_EQ(attached->text(), label);
+        EXPECT_EQ(attached->buddy(), Control<QLineEdit>(name));
+    }
+    EXPECT_EQ(Control<QGroupBox>("gbxPrograms")->title(), "  Programs ");
+    EXPECT_TRUE(Control<QGroupBox>("gbxPrograms")->isChecked());
+    EXPECT_EQ(Control<QGroupBox>("gbxCatalogs")->title(), " Catalogs ");
+    EXPECT_TRUE(Control<QGroupBox>("gbxCatalogs")->isChecked());
+    EXPECT_EQ(Control<QLabel>("lblIntro")->text(), "Welcome to the ZVO Software v12 Installer!");
+    EXPECT_EQ(Control<QLabel>("lblIntro")->font().pointSize(), 18);
+    EXPECT_TRUE(Control<QLabel>("lblNewOnly")->font().italic());
+    EXPECT_TRUE(Control<QLabel>("lblBackup")->text().contains("\n\nDo not check the box is this"));
+    EXPECT_TRUE(Control<QLabel>("lblDelivery")->text().endsWith("Internet connection and data fees."));
+    EXPECT_EQ(Control<QLabel>("lblNewInstall")->text(), "New Installation: \nEnabled options MUST be checked ");
+    EXPECT_TRUE(Control<QLabel>("lblGoodNight")->text().contains("selecting \"Data Mgmt\", and then clicking the \"MPCORB Update\" button. \n\n\nFor"));
+    EXPECT_TRUE(Control<QLabel>("RzURLLabel1")->text().contains(">ZVOSoftware Support<"));
+    EXPECT_TRUE(Control<QLabel>("urlYouTube2")->text().contains(">YouTube Channel<"));
+    EXPECT_NE(Control<QTreeWidget>("cktvComponents"), nullptr);
+
+    const auto hint = [this](const char *name) { return Control<QWidget>(name)->toolTip(); };
+    EXPECT_EQ(hint("flxTempDir"), "Directory where TEMPORARY files will be saved. \nClick button for more information.");
+    EXPECT_EQ(hint("flxBackupDir"), hint("flxV12Directory"));
+    EXPECT_EQ(hint("btnTmpDLInfo"), "CLICK ME!");
+    EXPECT_EQ(hint("ckbxPgmFendral"), "Check to install elements of the ZVO Fendral program group (not available)");
+    EXPECT_EQ(hint("urlYouTube2"), "Additional videos. \nUpdated and new videos are added from time-to-time.");
+
+    auto *memo = Control<QPlainTextEdit>("memConfirm");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->font().pointSize(), 11);
+    auto *styles = Control<QComboBox>("cmbxVclStyles");
+    EXPECT_EQ(styles->currentText(), "Diamond");
+    EXPECT_FALSE(styles->isEditable());
+    EXPECT_EQ(Control<QLabel>("pnlStats")->font().pointSize(), 11);
+}
+
+TEST_F(installer_Window, LogLinesShowInTheMemoAsTheyCome)
+{
+    TDialogScript noBoxes;
+    Start();
+    auto *memo = Control<QPlainTextEdit>("memConfirm");
+    Window().Log().AppendLines({"Summary line 1", "Summary line 2"});
+    Window().Log().AddToLog("Installing");
+    EXPECT_EQ(memo->toPlainText().split('\n'), Window().Log().Lines());
+    Window().Log().Clear();
+    Window().Log().AddToLog("After a clear");
+    EXPECT_EQ(memo->toPlainText().split('\n'), Window().Log().Lines());
+    EXPECT_EQ(memo->blockCount(), 1);
+}
+
+TEST_F(installer_Window, RunningMainProgramIsToldOnceThatTheInstallerStarted)
+{
+    TDialogScript noBoxes;
+    const QString name = MainProgramServerName(TfrmZVOV12Installer::MainProgramClass);
+    QLocalServer::removeServer(name);
+    QLocalServer sarvel;
+    ASSERT_TRUE(sarvel.listen(name));
+    QList<QLocalSocket *> peers;
+    QObject::connect(&sarvel, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket *peer = sarvel.nextPendingConnection())
+            peers << peer;
+    });
+
+    Start();
+    Window().hide();
+    Window().show(); // a second showing is no second start
+    QByteArray received;
+    for (int i = 0; i < 50 && !received.endsWith('\n'); ++i) {
+        QTest::qWait(10);
+        for (QLocalSocket *peer : peers)
+            received += peer->readAll();
+    }
+    QTest::qWait(100);
+    for (QLocalSocket *peer : peers)
+        received += peer->readAll();
+    EXPECT_EQ(peers.size(), 1);
+    EXPECT_EQ(received, PostedMessageBytes(0x101C, 0, 1));
+}
+
+TEST_F(installer_Window, FailedListLoadEndsWithApplicationTerminatingAndLeavesTheLog)
+{
+    Server().stop();
+    FServer = nullptr;
+    FtpsServerOptions refusing;
+    refusing.refuseLogin = true;
+    StartServer(refusing);
+    // The settings file still names the first server's port; point it at the new one.
+    FDrive.WriteFile("Installer/" + TfrmZVOV12Installer::SettingsFileName,
+                     QStringLiteral("[Server]\r\nHost=127.0.0.1\r\nPort=%1\r\n").arg(Server().port()).toLatin1());
+    {
+        TDialogScript boxes;
+        boxes.Press("OK").Press("OK");
+        FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+        EXPECT_TRUE(FWindow->Terminated());
+        ASSERT_EQ(boxes.MessageTexts().size(), 2);
+        EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("Error connecting to FTP server"));
+        EXPECT_EQ(boxes.MessageTexts().at(1), "Application terminating");
+        EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
+        // The later steps did not run.
+        EXPECT_EQ(Control<QLineEdit>("flxV12Directory")->text(), "");
+        EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->count(), 0);
+        const QString logName = FWindow->Log().FLogName();
+        EXPECT_TRUE(LogFiles().isEmpty());
+        Destroy();
+        ASSERT_EQ(LogFiles().size(), 1);
+        EXPECT_TRUE(logName.endsWith(LogFiles().first(), Qt::CaseInsensitive));
+        EXPECT_TRUE(LogFiles().first().startsWith("ConfirmationLog_"));
+    }
+}
+
+TEST_F(installer_Window, DestroyingTheWindowDeletesTheTemporaryFolderAndSavesTheLog)
+{
+    TDialogScript noBoxes;
+    Start();
+    FDrive.WriteFile("TmpDL/part/Sarvel.zip", "zip bytes");
+    Window().State().TmpDLDir = "C:\\TmpDL\\";
+    Window().Log().AddToLog("One line");
+    Destroy();
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
+    ASSERT_EQ(LogFiles().size(), 1);
+    EXPECT_TRUE(FDrive.ReadFile("Installer/LOGS/" + LogFiles().first()).endsWith("One line\r\n"));
+}

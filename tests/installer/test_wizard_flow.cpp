@@ -1,0 +1,291 @@
+// The wizard through the real window: page transitions, the Install question, what follows a
+// run (given by a stand-in run), Cancel and Stop, closing during a run, and the updater.
+#include "InstallerWindowFixture.h"
+
+#include "FileSystem.h"
+#include "RootDirs.h"
+#include "WizardFlow.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+using namespace zvo;
+using zvo::test::TDialogScript;
+
+using installer_Wizard = InstallerWindowTest;
+
+namespace {
+
+struct Step {
+    const char *click;      // button name
+    const char *page;       // page shown after it
+    bool prevEnabled;
+    const char *nextCaption;
+};
+
+} // namespace
+
+TEST_F(installer_Wizard, PrevAndNextWalkThePagesWithTheirCaptions)
+{
+    TDialogScript noBoxes;
+    Start();
+    const Step steps[] = {
+        {"btnPrevious", "tsWelcome", false, "Next >"}, // disabled: nothing happens
+        {"btnNext", "tsBackup", true, "Next >"},
+        {"btnNext", "tsDelivery", true, "Next >"},
+        {"btnNext", "tsComponents", true, "Next >"},
+        {"btnNext", "tsCatalogs", true, "Next >"},
+        {"btnNext", "tsConfirm", true, "Install"},
+        {"btnPrevious", "tsCatalogs", true, "Next"},
+        {"btnNext", "tsConfirm", true, "Install"},
+        {"btnPrevious", "tsCatalogs", true, "Next"},
+        {"btnPrevious", "tsComponents", true, "Next >"},
+        {"btnPrevious", "tsDelivery", true, "Next >"},
+        {"btnPrevious", "tsBackup", true, "Next >"},
+        {"btnPrevious", "tsWelcome", false, "Next >"},
+    };
+    int at = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << at++ << ": " << s.click << " -> " << s.page);
+        Click(s.click);
+        EXPECT_EQ(PageName(), s.page);
+        EXPECT_EQ(Window().btnPrevious->isEnabled(), s.prevEnabled);
+        EXPECT_EQ(Window().btnNext->text(), s.nextCaption);
+        EXPECT_TRUE(Window().btnNext->isEnabled());
+    }
+}
+
+TEST_F(installer_Wizard, AnsweringNoToTheQuestionStaysOnTheConfirmationPage)
+{
+    Start();
+    GoToConfirm();
+    bool ran = false;
+    Window().SetRunInstallation([&] { return ran = true; });
+    TDialogScript boxes;
+    boxes.Press("NO!");
+    Click("btnNext");
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    const TMessageRequest &question = boxes.Messages().first();
+    EXPECT_EQ(question.Text, "Run the installation?");
+    EXPECT_EQ(question.Captions, QStringList({"Yes", "NO!"}));
+    EXPECT_EQ(question.DefaultButton, TMsgDlgBtn::mbNo);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(PageName(), "tsConfirm");
+    EXPECT_EQ(Window().btnNext->text(), "Install");
+}
+
+TEST_F(installer_Wizard, WithoutARunTheUserIsToldPlainlyAndStaysOnThePage)
+{
+    Start();
+    GoToConfirm();
+    TDialogScript boxes;
+    boxes.Press("Yes").Press("OK");
+    Click("btnNext");
+    ASSERT_EQ(boxes.MessageTexts().size(), 2);
+    EXPECT_EQ(boxes.MessageTexts().at(1), QString(TWizardFlow::NoRunNotice).replace('\r', '\n'));
+    EXPECT_EQ(PageName(), "tsConfirm");
+    EXPECT_EQ(Window().btnNext->text(), "Install");
+}
+
+TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
+{
+    Start();
+    GoToConfirm();
+    Window().SetRunInstallation([this] {
+        Window().Log().AddToLog("Installed");
+        return true;
+    });
+    {
+        TDialogScript boxes;
+        boxes.Press("Yes").Press("No"); // the question, then the offer to view the log
+        Click("btnNext");
+        EXPECT_TRUE(boxes.MessageTexts().at(1).startsWith("Log saved to"));
+    }
+    EXPECT_EQ(PageName(), "tsGoodNight");
+    EXPECT_FALSE(Window().btnCancel->isVisible());
+    EXPECT_FALSE(Window().btnPrevious->isVisible());
+    EXPECT_EQ(Window().btnNext->text(), "Finish");
+    EXPECT_TRUE(Window().btnNext->isEnabled());
+
+    TDialogScript noBoxes;
+    Click("btnNext");
+    EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(installer_Wizard, FailedRunSavesTheLogAndReturnsToTheWelcomePageWithTheListReadAgain)
+{
+    Start();
+    GoToConfirm();
+    const int listReads = Server().commandCount("RETR");
+    Window().SetRunInstallation([this] {
+        Window().Log().AddToLog("Failed here");
+        return false;
+    });
+    const QString firstLog = Window().Log().FLogName();
+    {
+        TDialogScript boxes;
+        boxes.Press("Yes").Press("No");
+        Click("btnNext");
+    }
+    EXPECT_TRUE(QFileInfo::exists(FDrive.Host("Installer/LOGS/") + firstLog.section('\\', -1)));
+    EXPECT_EQ(PageName(), "tsWelcome");
+    EXPECT_FALSE(Window().btnCancel->isEnabled());
+    EXPECT_FALSE(Window().btnPrevious->isEnabled());
+    EXPECT_TRUE(Window().btnNext->isEnabled());
+    EXPECT_EQ(Window().btnNext->text(), "Next >");
+    EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
+    // Read into an emptied table: each section once.
+    EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+}
+
+struct CancelCase {
+    const char *name;
+    bool escape;
+    int nextClicks; // page to start from
+};
+
+class installer_WizardCancel : public InstallerWindowTest,
+                               public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(installer_WizardCancel, OutsideARunSaysTheProgramWillCloseAndCloses)
+{
+    Start();
+    for (int i = 0; i < GetParam().nextClicks; ++i)
+        Click("btnNext");
+    TDialogScript boxes;
+    boxes.Press("OK");
+    if (GetParam().escape)
+        QTest::keyClick(Control<QWidget>("flxV12Directory"), Qt::Key_Escape);
+    else
+        Click("btnCancel");
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.MessageTexts().first(), "The installation program will close. Try again later.");
+    EXPECT_EQ(boxes.Messages().first().Kind, TMsgDlgType::mtInformation);
+    EXPECT_FALSE(Window().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(, installer_WizardCancel,
+                         ::testing::Values(CancelCase{"EscapeOnWelcome", true, 0},
+                                           CancelCase{"CancelOnWelcome", false, 0},
+                                           CancelCase{"CancelOnCatalogs", false, 4}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseMeanwhile)
+{
+    Start();
+    GoToConfirm();
+    TDialogScript boxes;
+    boxes.Press("Yes");                                  // Run the installation?
+    boxes.Press("OK");                                   // Cannot exit while installing
+    boxes.Press("No");                                   // first Stop: go on
+    boxes.Press("Yes");                                  // second Stop: cancel
+    boxes.Press("No");                                   // offer to view the log
+    bool abortSeenInRun = false;
+    Window().SetRunInstallation([&] {
+        TfrmZVOV12Installer &w = Window();
+        w.State().Processing = true;
+        w.RunStarted();
+        EXPECT_EQ(w.btnCancel->text(), "Stop");
+        // Prev and Next do nothing during a run.
+        QTest::mouseClick(w.btnPrevious, Qt::LeftButton);
+        EXPECT_EQ(PageName(), "tsConfirm");
+        // The close box is refused.
+        EXPECT_FALSE(w.close());
+        EXPECT_TRUE(w.isVisible());
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        EXPECT_FALSE(w.State().Abort);
+        EXPECT_TRUE(w.State().Processing);
+        // Escape is the Stop button too.
+        QTest::keyClick(w.memConfirm, Qt::Key_Escape);
+        abortSeenInRun = w.State().Abort;
+        EXPECT_FALSE(w.State().Processing);
+        w.RunEnded();
+        return false;
+    });
+    Click("btnNext");
+    EXPECT_TRUE(abortSeenInRun);
+    EXPECT_EQ(boxes.MessageTexts().at(1), "Cannot exit while installing");
+    EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.MessageTexts().at(2),
+              "Canceling will result in an incomplete installation\n\nDo you want to cancel?");
+    EXPECT_EQ(boxes.Messages().at(2).Kind, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(PageName(), "tsWelcome");
+    EXPECT_EQ(Window().btnCancel->text(), "Cancel");
+    EXPECT_FALSE(Window().btnCancel->isEnabled());
+    EXPECT_TRUE(Window().isVisible());
+    // The Stop did not stop reading the list again.
+    EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+}
+
+class installer_Updater : public InstallerWindowTest {
+protected:
+    // An "MPCORB.exe" that notes each start, with the folder it started in.
+    void WriteUpdater(const QString &relativeDir)
+    {
+        FDrive.WriteFile(relativeDir + "/MPCORB.exe",
+                         "#!/bin/sh\npwd >> \"" + FDrive.Host("started.txt").toUtf8() + "\"\n");
+        QFile::setPermissions(FDrive.Host(relativeDir + "/MPCORB.exe"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QStringList Starts(int waitMs)
+    {
+        QThread::msleep(waitMs);
+        return QString::fromUtf8(FDrive.ReadFile("started.txt")).split('\n', Qt::SkipEmptyParts);
+    }
+    void FinishWithBox(bool ticked)
+    {
+        Start();
+        GoToConfirm();
+        Window().SetRunInstallation([] { return true; });
+        {
+            TDialogScript boxes;
+            boxes.Press("Yes").Press("No");
+            Click("btnNext");
+        }
+        ASSERT_EQ(PageName(), "tsGoodNight");
+        Window().ckbxRunMPCORB->setChecked(ticked);
+        TDialogScript noBoxes;
+        Click("btnNext");
+        EXPECT_FALSE(Window().isVisible());
+    }
+};
+
+TEST_F(installer_Updater, TickedStartsItOnceInTheUtilitiesFolder)
+{
+    WriteUpdater("ZVOV12/Programs/Utilities");
+    ZVOProgramsUtilitiesDir = "C:\\ZVOV12\\Programs\\Utilities\\";
+    FinishWithBox(true);
+    Destroy();
+    QStringList starts = Starts(300);
+    for (int i = 0; i < 20 && starts.isEmpty(); ++i)
+        starts = Starts(100);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first(), QDir(FDrive.Host("ZVOV12/Programs/Utilities")).canonicalPath());
+}
+
+TEST_F(installer_Updater, UntickedStartsNothing)
+{
+    WriteUpdater("ZVOV12/Programs/Utilities");
+    ZVOProgramsUtilitiesDir = "C:\\ZVOV12\\Programs\\Utilities\\";
+    FinishWithBox(false);
+    EXPECT_TRUE(Starts(300).isEmpty());
+}
+
+TEST_F(installer_Updater, UnknownUtilitiesFolderStartsNoUpdaterFromTheCurrentFolder)
+{
+    WriteUpdater("Here");
+    const QString before = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir("C:\\Here\\"));
+    ASSERT_TRUE(FileExists("MPCORB.exe"));
+    ZVOProgramsUtilitiesDir.clear();
+    FinishWithBox(true);
+    SetCurrentDir(before);
+    EXPECT_TRUE(Starts(300).isEmpty());
+}

@@ -35,7 +35,7 @@ head -c $((size_mb * 1024 * 1024)) /dev/urandom > "$work/root/ZVODL/Big.bin"
 cat "$work/root/ZVODL/Big.bin" > /dev/null # into the page cache: both read it warm
 printf 'machine 127.0.0.1 login %s password %s\n' "$user" "$password" > "$work/netrc"
 
-/usr/bin/python3 "$root/tests/support/ftps/ftps_server.py" --root "$work/root" \
+/usr/bin/python3 "$root/tools/ftps/ftps_server.py" --root "$work/root" \
   > "$work/server.out" 2> "$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do

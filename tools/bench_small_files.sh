@@ -36,7 +36,7 @@ for i in $(seq -w 1 "$count"); do
 done
 printf 'machine 127.0.0.1 login %s password %s\n' "$user" "$password" > "$work/netrc"
 
-/usr/bin/python3 "$root/tests/support/ftps/ftps_server.py" --root "$work/root" \
+/usr/bin/python3 "$root/tools/ftps/ftps_server.py" --root "$work/root" \
   --log "$work/server.log" > "$work/server.out" 2> "$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do

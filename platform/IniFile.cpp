@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "CodePage.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "WinPath.h"
@@ -22,6 +23,26 @@ QString valueOf(const QString &line)
         && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
+}
+
+// The text written after "=" so that the value reads back as given: blanks or control
+// characters at either end, or one pair of enclosing quotes, would be lost on reading, so such
+// a value goes inside one pair of quotes of its own (which the reading drops again).
+QString writtenValue(const QString &value)
+{
+    const QString line = QStringLiteral("=") + value;
+    return valueOf(line) == value ? value : '"' + value + '"';
+}
+
+// The first character the ANSI code page cannot hold, or nothing: written, it would become "?".
+QString outsideCodePage(const QString &text)
+{
+    if (AnsiToString(StringToAnsi(text)) == text)
+        return {};
+    for (const QChar c : text)
+        if (AnsiToString(StringToAnsi(QString(c))) != QString(c))
+            return QString(c);
+    return {};
 }
 
 // What would break a written line in two or end it early, or nothing.
@@ -178,7 +199,7 @@ bool TIniSnapshot::ValueExists(const QString &section, const QString &key) const
 bool TIniSnapshot::SetValue(const QString &section, const QString &key, const QString &value)
 {
     const QString s = TrimText(section), k = TrimText(key);
-    const Line line = ParseLine(k + '=' + value);
+    const Line line = ParseLine(k + '=' + writtenValue(value));
     const Section *found = FindSection(s);
     if (!found) {
         FLines << ParseLine('[' + s + ']') << line;
@@ -351,6 +372,11 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
 {
     CheckWrite(section, key, value);
     TIniSnapshot next = Load();
+    // Windows would write "?" for such a character; a path so changed points elsewhere.
+    if (next.FBOM == TByteOrderMark::None)
+        if (const QString c = outsideCodePage(section + key + value); !c.isEmpty())
+            Refuse(QStringLiteral("\"%1\" has no place in the file's code page (Windows-1252)")
+                       .arg(c));
     if (next.SetValue(section, key, value))
         Save(std::move(next));
 }

@@ -97,8 +97,10 @@ bool MatchesMask(const QString &name, const QString &mask)
         else
             re += QRegularExpression::escape(QString(c));
     }
+    // "*" and "?" stand for any character, a line break in a name included.
     const QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                                QRegularExpression::CaseInsensitiveOption);
+                                QRegularExpression::CaseInsensitiveOption
+                                    | QRegularExpression::DotMatchesEverythingOption);
     return rx.match(name).hasMatch();
 }
 

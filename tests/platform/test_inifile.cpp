@@ -182,6 +182,9 @@ TEST(IniFile, WritesThatWouldNotReadBackAreRefused)
         {"key with =", "S", "a=b", "v", "key name \"a=b\" holds \"=\""},
         {"key with a line break", "S", "a\nb", "v", "key name holds a line break"},
         {"blank key", "S", "  ", "v", "key name is empty"},
+        {"value outside the code page", "S", "k", QString::fromUtf8("C:\\Users\\\xD0\x98"),
+         "\"\xD0\x98\" has no place in the file's code page"},
+        {"key outside the code page", "S", QString::fromUtf8("\xC4\x81"), "v", "no place"},
     };
     const QByteArray bytes = "[S]\r\nk=1\r\n";
     for (const Case &c : cases) {
@@ -202,6 +205,18 @@ TEST(IniFile, WritesThatWouldNotReadBackAreRefused)
         EXPECT_EQ(drive.ReadFile("r.ini"), bytes);
         EXPECT_FALSE(QFileInfo::exists(drive.Host("fresh.ini")));
         EXPECT_FALSE(ini.SectionExists("T"));
+    }
+    // Values that the reading would trim or unquote go inside quotes of their own.
+    {
+        TempDrive drive;
+        TIniFile ini("C:\\q.ini");
+        const QString values[] = {"v ", " v", "\"a\"", "'q'", "\tx", "\"", "a \"b\"", ""};
+        for (const QString &v : values) {
+            ini.WriteString("S", "k", v);
+            EXPECT_EQ(TIniFile("C:\\q.ini").ReadString("S", "k", "?"), v) << v.toStdString();
+        }
+        ini.WriteString("S", "k", "v ");
+        EXPECT_EQ(drive.ReadFile("q.ini"), "[S]\r\nk=\"v \"\r\n");
     }
     // Odd names that do read back are written.
     TempDrive drive;

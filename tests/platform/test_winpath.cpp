@@ -38,4 +38,6 @@ TEST(WinPath, MasksIgnoreCase)
     EXPECT_FALSE(MatchesMask("a.rc2.bak", "*.rc2"));
     EXPECT_FALSE(MatchesMask("a+b.txt", "a.b.txt")); // mask text is literal, not a pattern
     EXPECT_TRUE(MatchesMask("anything", "*.*"));
+    EXPECT_TRUE(MatchesMask("a\nb.txt", "*.txt")); // any character, a line break too
+    EXPECT_TRUE(MatchesMask("a\nb", "a?b"));
 }

@@ -48,10 +48,11 @@ TEST(platform_SingleInstance, LockHeldByAnotherProcessIsSeenAndReleasedWhenItEnd
 {
     QTemporaryDir runtime;
     const QString path = TSingleInstanceLock("PREVINST:Held", runtime.path()).LockFilePath();
-    // flock(1) holds the same kind of lock from a process of its own (-o: only flock itself
-    // holds it, so ending flock frees it).
+    // One process of its own holds the same kind of lock: the shell takes it on descriptor 9
+    // with flock(1) and becomes sleep, which keeps the descriptor; ending it frees the lock and
+    // leaves nothing running.
     QProcess holder;
-    holder.start("flock", {"-o", path, "sleep", "30"});
+    holder.start("sh", {"-c", "exec 9>\"$0\" && flock 9 && exec sleep 30", path});
     ASSERT_TRUE(holder.waitForStarted());
     QDeadlineTimer deadline(5000);
     bool refused = false;

@@ -20,36 +20,14 @@ rounds=${3:-3}
 client=$build/tools/bench_download
 [ -x "$client" ] || { echo "build the bench_download target first ($client)" >&2; exit 2; }
 
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-user=zvodl@zvofamily.example
-password='V12dlSecret!'
+. "$root/tools/bench_server.sh"
+bench_work
 mkdir -p "$work/root/ZVODL"
 head -c $((size_mb * 1024 * 1024)) /dev/urandom > "$work/root/ZVODL/Big.bin"
 cat "$work/root/ZVODL/Big.bin" > /dev/null # into the page cache: both read it warm
-printf 'machine 127.0.0.1 login %s password %s\n' "$user" "$password" > "$work/netrc"
+bench_start_server
 
-/usr/bin/python3 "$root/tools/ftps/ftps_server.py" --root "$work/root" \
-  > "$work/server.out" 2> "$work/server.err" &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q '^READY ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^READY //p' "$work/server.out")
-[ -n "$port" ] || { cat "$work/server.err" >&2; exit 1; }
-
-# wall seconds and max RSS in kB of one /usr/bin/time -v report
-seconds_of() {
-  awk -F': ' '/Elapsed \(wall clock\)/ {
-    n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$1"
-}
+# max RSS in kB of one /usr/bin/time -v report
 rss_of() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
 
 run_ours() {
@@ -77,7 +55,7 @@ for r in $(seq "$rounds"); do
     rm -f "$work/ours.bin" "$work/curl.bin"
     sync
     "run_$tool"
-    s=$(seconds_of "$work/time"); k=$(rss_of "$work/time")
+    s=$(wall_of "$work/time"); k=$(rss_of "$work/time")
     printf '%-6s %-9s %10.2f %12.1f %10s\n' "$r" "$tool" "$s" \
       "$(echo "$size_mb / $s" | bc -l)" "$k"
     best[$tool]=$(echo "if ($s < ${best[$tool]}) $s else ${best[$tool]}" | bc -l)

@@ -18,38 +18,16 @@ size=${3:-4096}
 client=$build/tools/bench_small_files
 [ -x "$client" ] || { echo "build the bench_small_files target first ($client)" >&2; exit 2; }
 
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-user=zvodl@zvofamily.example
-password='V12dlSecret!'
+. "$root/tools/bench_server.sh"
+bench_work
 mkdir -p "$work/root/ZVODL/Small" "$work/ours" "$work/curl"
 names=()
 for i in $(seq -w 1 "$count"); do
   head -c "$size" /dev/urandom > "$work/root/ZVODL/Small/f$i.bin"
   names+=("f$i.bin")
 done
-printf 'machine 127.0.0.1 login %s password %s\n' "$user" "$password" > "$work/netrc"
+bench_start_server --log "$work/server.log"
 
-/usr/bin/python3 "$root/tools/ftps/ftps_server.py" --root "$work/root" \
-  --log "$work/server.log" > "$work/server.out" 2> "$work/server.err" &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q '^READY ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^READY //p' "$work/server.out")
-[ -n "$port" ] || { cat "$work/server.err" >&2; exit 1; }
-
-wall_of() {
-  awk -F': ' '/Elapsed \(wall clock\)/ {
-    n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$1"
-}
 median_of() { sort -g | awk '{ v[NR] = $1 } END {
   if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 connections() { grep -c ' CONNECT$' "$work/server.log" || true; }

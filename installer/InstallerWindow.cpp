@@ -9,10 +9,13 @@
 #include "ImageList.h"
 #include "InstallList.h"
 #include "InstallerPages.h"
+#include "InstallerSettings.h"
 #include "MainProgramMessage.h"
 #include "ModlessMsg.h"
+#include "OptionChecks.h"
 #include "ProgramInfo.h"
 #include "RootDirs.h"
+#include "SelectionControls.h"
 #include "ShellOpen.h"
 #include "WinPath.h"
 #include "WizardFlow.h"
@@ -58,7 +61,14 @@ TfrmZVOV12Installer::TfrmZVOV12Installer(const QString &ProgramFolder)
     FLog->SetHost(this);
     FClientEvents = std::make_unique<TFtpClientEvents>(FIdFTPDL, FState, *this, *FLog);
     CreateControls();
+    FOptionChecks = std::make_unique<TOptionChecks>(*this);
+    FSelection = std::make_unique<TSelectionControls>(*this);
+    FSettings = std::make_unique<TInstallerSettings>(*this, FProgramFolder + SettingsFileName);
     FormCreate();
+    // Without the list the component values would be those of an empty window: keep the
+    // stored ones instead.
+    FSettings->SetComponentsActive(!FTerminated);
+    FSettings->Restore();
 }
 
 TfrmZVOV12Installer::~TfrmZVOV12Installer()
@@ -180,6 +190,8 @@ void TfrmZVOV12Installer::FormDestroy()
     if (FDestroyed)
         return;
     FDestroyed = true;
+    if (!FSettings->Saved())
+        SaveSettings(true);
     if (!FState.TmpDLDir.isEmpty() && DirectoryExists(FState.TmpDLDir))
         RemoveDirRecursive(FState.TmpDLDir);
     FmtInstall.EmptyDataSet();
@@ -193,10 +205,24 @@ void TfrmZVOV12Installer::FormDestroy()
 
 void TfrmZVOV12Installer::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (FormCloseQuery()) {
+        SaveSettings(false);
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void TfrmZVOV12Installer::SaveSettings(bool AtDestruction)
+{
+    try {
+        FSettings->Save();
+    } catch (const EZVOError &e) {
+        if (AtDestruction)
+            qWarning("%s", qPrintable(e.Message()));
+        else
+            ShowErrorDlg(e.Message());
+    }
 }
 
 bool TfrmZVOV12Installer::FormCloseQuery()
@@ -253,13 +279,52 @@ bool TfrmZVOV12Installer::LoadInstallList()
 
 bool TfrmZVOV12Installer::ValidateOptions()
 {
-    // The folder and option checks come with the selection code; until then nothing blocks.
-    return true;
+    return FOptionChecks->ValidateOptions();
+}
+
+void TfrmZVOV12Installer::SetDirectory(TDirectoryEdit *Sender)
+{
+    FOptionChecks->SetDirectory(*Sender);
+}
+
+void TfrmZVOV12Installer::CatalogSelect(TDirectoryEdit *Sender)
+{
+    FOptionChecks->CatalogSelect(*Sender);
 }
 
 void TfrmZVOV12Installer::BuildConfirmation()
 {
-    // The summary comes with the selection code; the memo keeps showing the log meanwhile.
+    FSelection->BuildConfirmation();
+}
+
+double TfrmZVOV12Installer::InstallSize() const
+{
+    return FSelection->InstallSize();
+}
+
+bool TfrmZVOV12Installer::SetInstallFlag(const QString &Path, bool Value)
+{
+    return FSelection->SetInstallFlag(Path, Value);
+}
+
+void TfrmZVOV12Installer::RefreshSelection()
+{
+    FSelection->RefreshSelection();
+}
+
+void TfrmZVOV12Installer::ResetCatalogs(QCheckBox *Sender)
+{
+    FSelection->ResetCatalogs(Sender);
+}
+
+void TfrmZVOV12Installer::ckbxPgmSarvelClick()
+{
+    FSelection->ckbxPgmSarvelClick();
+}
+
+void TfrmZVOV12Installer::ShowSpaceEstimate()
+{
+    FSelection->ShowSpaceEstimate();
 }
 
 std::optional<bool> TfrmZVOV12Installer::RunInstallation()

@@ -21,13 +21,16 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
 
 namespace zvo {
 
 class TAppearance;
+class TComponentTreeView;
 class TDirectoryEdit;
 class TFtpClientEvents;
+class TInstallerSettings;
+class TOptionChecks;
+class TSelectionControls;
 class TWizardFlow;
 
 class TfrmZVOV12Installer : public TfrmZVO, public TInstallerHost {
@@ -53,6 +56,7 @@ public:
     TInstallLog &Log() { return *FLog; }
     TFtpClient &IdFTPDL() { return FIdFTPDL; }
     TInstallTable &mtInstall() { return FmtInstall; }
+    TInstallerSettings &Settings() { return *FSettings; }
     const QString &ProgramFolder() const { return FProgramFolder; }
     int PageCount() const;
 
@@ -67,7 +71,17 @@ public:
     void btnCancelClick();
     bool LoadInstallList();
     bool ValidateOptions();
+    void SetDirectory(TDirectoryEdit *Sender);
+    void CatalogSelect(TDirectoryEdit *Sender);
     void BuildConfirmation();
+    // The component and catalog choices (TSelectionControls). The catalog boxes and
+    // ckbxPgmSarvel run their handlers whenever their tick changes, from code too.
+    double InstallSize() const;
+    bool SetInstallFlag(const QString &Path, bool Value);
+    void RefreshSelection();
+    void ResetCatalogs(QCheckBox *Sender);
+    void ckbxPgmSarvelClick();
+    void ShowSpaceEstimate();
     // The run's outcome, or nothing when this build has no run.
     std::optional<bool> RunInstallation();
 
@@ -93,7 +107,7 @@ public:
     QCheckBox *ckbxDesktopIcon = nullptr, *ckbxStartMenuIcon = nullptr, *ckbxBackup = nullptr;
     QGroupBox *gbxPrograms = nullptr;
     QCheckBox *ckbxPgmSarvel = nullptr, *ckbxPgmFendral = nullptr, *ckbxPgmScripter = nullptr;
-    QTreeWidget *cktvComponents = nullptr;
+    TComponentTreeView *cktvComponents = nullptr;
     QGroupBox *gbxCatalogs = nullptr;
     QCheckBox *ckbxDVDISO = nullptr, *ckbxRIZOV3 = nullptr, *ckbxCMC15 = nullptr,
               *ckbxAPASS = nullptr, *ckbxUCAC4 = nullptr, *ckbxATLAS = nullptr,
@@ -119,6 +133,7 @@ private:
     void SetCatalogDefaults();
     void SetCaptionFromProgramFile();
     void StartUpdaterIfAsked();
+    void SaveSettings(bool AtDestruction);
 
     QString FProgramFolder;
     TInstallerState FState;
@@ -127,6 +142,9 @@ private:
     TInstallTable FmtInstall;
     std::unique_ptr<TFtpClientEvents> FClientEvents;
     std::unique_ptr<TWizardFlow> FWizard;
+    std::unique_ptr<TOptionChecks> FOptionChecks;
+    std::unique_ptr<TSelectionControls> FSelection;
+    std::unique_ptr<TInstallerSettings> FSettings;
     TAppearance *FAppearance = nullptr;
     TRunInstallation FRunInstallation;
     int FShownLogLines = 0;

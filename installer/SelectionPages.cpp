@@ -1,8 +1,9 @@
 // The pages of choices: the program groups with the component tree, and the star catalogs.
-// Their behaviour belongs to the selection code; here they get their controls and layout.
+// Their behaviour is in TSelectionControls; here they get their controls and layout.
 #include "InstallerPages.h"
 
 #include "Appearance.h"
+#include "ComponentTreeView.h"
 #include "DirectoryEdit.h"
 #include "InstallerWindow.h"
 
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zvo::InstallerPages {
@@ -70,10 +70,9 @@ QWidget *BuildComponentsPage(TfrmZVOV12Installer &w)
     w.lblNewInstall->setObjectName(QStringLiteral("lblNewInstall"));
     w.lblNewInstall->setWordWrap(true);
 
-    w.cktvComponents = new QTreeWidget(page);
-    w.cktvComponents->setObjectName(QStringLiteral("cktvComponents"));
-    w.cktvComponents->setHeaderHidden(true);
-    w.cktvComponents->setColumnCount(1);
+    w.cktvComponents = new TComponentTreeView(page);
+    w.cktvComponents->setToolTip(HintText("Check the items to be installed.\rThe AsteroidLC and VarStar examples "
+                                          "(24KB - 146MB ZIP files)are used for tutorials. "));
 
     auto *left = new QVBoxLayout;
     left->addWidget(w.gbxPrograms);

@@ -1,5 +1,6 @@
 #include "InstallerWindowFixture.h"
 
+#include "DirectoryEdit.h"
 #include "FamilyFormats.h"
 #include "RootDirs.h"
 
@@ -64,6 +65,9 @@ void InstallerWindowTest::Click(const QString &buttonName)
 
 void InstallerWindowTest::GoToConfirm()
 {
+    // The checks before a run refuse an empty temporary folder; a fresh one passes silently.
+    if (FWindow->flxTempDir->text().isEmpty())
+        FWindow->flxTempDir->setText(QStringLiteral("C:\\TmpDL\\"));
     for (int i = 0; i < 5; ++i)
         Click("btnNext");
     ASSERT_EQ(PageName(), "tsConfirm");

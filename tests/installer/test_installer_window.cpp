@@ -87,7 +87,7 @@ TEST_F(installer_Window, ControlsCarryTheirCaptionsDefaultsAndStates)
         {"ckbxCMC15", " CMC-15", false, true},
         {"ckbxUCAC4", " UCAC4", false, true},
         {"ckbxDVDISO", " v10 DVD ISO", false, true},
-        {"ckbxSaveATLAS", "Save", false, false},
+        {"ckbxSaveATLAS", "Save", false, true}, // offered by the start-up tick of ckbxATLAS
         {"ckbxSaveUCAC4", "Save", false, false},
         {"ckbxRunMPCORB", "Run MPCORB when done here", false, true},
         {"btnCatalogsInfo", "README!", false, true},

@@ -1,0 +1,47 @@
+#pragma once
+// The folder fields' buttons and the checks before a run. The temporary download folder is
+// emptied before every category and deleted with all it holds when the window goes, so the
+// checks refuse any folder whose loss would take the user's own files with it.
+#include <QString>
+
+#include <optional>
+
+namespace zvo {
+
+class TDirectoryEdit;
+class TfrmZVOV12Installer;
+
+class TOptionChecks {
+public:
+    static const QString TmpDirCreateError;
+    static const QString TmpDirEmptyError;
+    static const QString TmpDirDriveRootError;
+    static const QString TmpDirRootDirError;
+    static const QString TmpDirHomeError;
+    static const QString TmpDirProgramError;
+    static const QString TmpDirNotEmptyQuestion;
+    static const QString NewFolderQuestion;   // %1: the folder
+    static const QString NewFolderError;      // %1: the folder
+
+    // Connects the buttons of the window's folder fields.
+    explicit TOptionChecks(TfrmZVOV12Installer &w);
+
+    // The root, temporary and backup fields: Cancel keeps the field's text.
+    void SetDirectory(TDirectoryEdit &Field);
+    // The catalog fields: Cancel empties the field.
+    void CatalogSelect(TDirectoryEdit &Field);
+    // True when the run may be offered; fixes TmpDLDir only for a folder that passed.
+    bool ValidateOptions();
+
+private:
+    bool CheckTempDir(const QString &Dir) const;
+    bool CheckCatalogs() const;
+
+    TfrmZVOV12Installer &w;
+};
+
+// The folder picker on Initial; a chosen folder that does not exist yet is created after
+// asking. The chosen folder with a trailing "\", or nothing for Cancel.
+std::optional<QString> PickFolder(const QString &Caption, const QString &Initial);
+
+} // namespace zvo

@@ -43,15 +43,6 @@ QLabel *WrappedLabel(const QString &text, const QString &name, QWidget *parent)
     return label;
 }
 
-QCheckBox *CheckBox(const QString &caption, const QString &name, const QString &hint, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    if (!hint.isEmpty())
-        box->setToolTip(HintText(hint));
-    return box;
-}
-
 TDirectoryEdit *Field(const QString &name, const QString &label, const QString &hint, QWidget *parent)
 {
     auto *field = new TDirectoryEdit(name, label, parent);
@@ -105,6 +96,15 @@ private:
 };
 
 } // namespace
+
+QCheckBox *CheckBox(const QString &caption, const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    if (!hint.isEmpty())
+        box->setToolTip(HintText(hint));
+    return box;
+}
 
 QWidget *BuildWelcomePage(TfrmZVOV12Installer &w)
 {

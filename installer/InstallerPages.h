@@ -4,6 +4,7 @@
 // named fields and returns the widget to place.
 #include <QString>
 
+class QCheckBox;
 class QWidget;
 
 namespace zvo {
@@ -15,6 +16,9 @@ namespace InstallerPages {
 // The two link targets of the last page.
 extern const QString SupportUrl;
 extern const QString VideoChannelUrl;
+
+// A check box with its name and hint ("\r" a line break; none when empty), for every page.
+QCheckBox *CheckBox(const QString &caption, const QString &name, const QString &hint, QWidget *parent);
 
 QWidget *BuildHeaderBand(TfrmZVOV12Installer &w);
 QWidget *BuildBottomBar(TfrmZVOV12Installer &w);

@@ -20,15 +20,6 @@ namespace zvo::InstallerPages {
 
 namespace {
 
-QCheckBox *CheckBox(const QString &caption, const QString &name, const QString &hint, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    if (!hint.isEmpty())
-        box->setToolTip(HintText(hint));
-    return box;
-}
-
 struct TCatalogRow {
     QCheckBox *&Box;
     TDirectoryEdit *&Field;

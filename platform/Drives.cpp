@@ -64,6 +64,12 @@ QString TDriveTable::HostFolder(QChar letter) const
     return it == FDrives.end() ? QString() : it->second;
 }
 
+QString TDriveTable::SourceFile() const
+{
+    EnsureLoaded();
+    return FSource;
+}
+
 QStringList TDriveTable::LogicalDrives() const
 {
     EnsureLoaded();

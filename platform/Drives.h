@@ -21,7 +21,7 @@ public:
     // "C:\", "D:\", ... in letter order.
     QStringList LogicalDrives() const;
     // The settings file the table came from (empty when the defaults are in force).
-    QString SourceFile() const { return FSource; }
+    QString SourceFile() const;
 
     // An absolute or relative Windows path as a host path. Existing components are found
     // without regard to case; the rest keep the case given. Empty for an unmapped drive.

@@ -37,9 +37,7 @@ QString ShellFolderFrom(const QString &IniHostPath, TShellFolder Kind)
 
 QString ShellFolder(TShellFolder Kind)
 {
-    TDriveTable &table = TDriveTable::Instance();
-    table.LogicalDrives(); // the table reads its settings file on first use
-    return ShellFolderFrom(table.SourceFile(), Kind);
+    return ShellFolderFrom(TDriveTable::Instance().SourceFile(), Kind);
 }
 
 } // namespace zvo

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config libgtest-dev
   qt6-base-dev libcurl4-openssl-dev libzip-dev libsqlite3-dev
   python3-pyftpdlib python3-openssl openssl
-  liblnk-utils e2fsprogs sqlite3 zip unzip xvfb xauth
+  liblnk-utils e2fsprogs sqlite3 zip unzip libarchive-tools xvfb xauth
 )
 
 missing=()

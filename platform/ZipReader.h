@@ -1,0 +1,84 @@
+#pragma once
+// Reading ZIP archives: the entry list, and extraction of every entry under a destination
+// folder with its relative path. Entries are streamed in fixed chunks, so memory stays flat
+// whatever their size, and each file is written beside its target and renamed into place
+// when complete: an interrupted or failed extraction never leaves a half file under a real
+// name. Names that would land outside the destination (absolute, with a drive, climbing with
+// "..") and symbolic links are refused for the whole archive before anything is written.
+#include "Error.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+typedef struct zip zip_t;
+
+namespace zvo {
+
+// Any failure to open, check or extract an archive; Message() names the archive or entry.
+class EZipError : public EZVOError {
+public:
+    using EZVOError::EZVOError;
+};
+
+// The progress callback asked to stop; files completed before it are in place.
+class EZipStopped : public EZipError {
+public:
+    using EZipError::EZipError;
+};
+
+struct TZipEntry {
+    QString Name;          // as stored, with "/" or "\" between folders
+    qint64 Size = 0;       // uncompressed
+    QDateTime LastWrite;
+    bool IsDirectory = false;
+    bool IsSymLink = false;
+};
+
+// Called for every entry with 0 bytes done before it is written, then after every chunk of
+// a file; `size` is the entry's stated uncompressed size. False asks the extraction to stop.
+using TZipProgress = std::function<bool(const QString &entryName, qint64 done, qint64 size)>;
+
+// True when the file starts with a ZIP signature (a local entry, or the end record of an
+// empty archive). Reads four bytes; false for a missing or unreadable file.
+bool IsZipArchive(const QString &winPath);
+
+// The folders and file name an entry's stored name stands for below the destination, with
+// "/" and "\" both taken as separators and "." and empty parts dropped; empty for the
+// destination itself. Throws EZipError for an absolute name, a drive or stream name (":")
+// or any ".." part.
+QStringList ZipEntryPathParts(const QString &name);
+
+class TZipReader {
+public:
+    // Opens the archive (a Windows path) and reads its entry list; EZipError when it is
+    // missing, not a ZIP archive or damaged beyond reading the list.
+    explicit TZipReader(const QString &winPath);
+    ~TZipReader();
+    TZipReader(const TZipReader &) = delete;
+    TZipReader &operator=(const TZipReader &) = delete;
+
+    const QString &FileName() const { return FFileName; }
+    const QList<TZipEntry> &Entries() const { return FEntries; }
+
+    // Writes every entry under `destDir` (created when missing): folders made, files
+    // replaced, last-write times from the entries. Every name is checked before the first
+    // write. Throws EZipError on a refused name, a damaged entry (CRC or length) or a write
+    // that fails, and EZipStopped when the callback asks to stop.
+    void ExtractAll(const QString &destDir, const TZipProgress &progress = {});
+
+private:
+    void ReadEntries();
+    void CheckNames() const;
+    void ExtractFile(int index, const QString &destDir, const QString &hostTarget,
+                     const TZipProgress &progress);
+    QString EntryError(int index, const QString &why) const;
+
+    QString FFileName;
+    zip_t *FArchive = nullptr;
+    QList<TZipEntry> FEntries;
+};
+
+} // namespace zvo

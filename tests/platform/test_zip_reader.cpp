@@ -1,0 +1,394 @@
+// ZIP extraction on real archives written with libzip: entries land under the destination
+// with their relative paths, hostile names and links are refused before anything is written,
+// and a damaged entry, a stop or a failed write never leaves a half file under a real name.
+#include "FileSystem.h"
+#include "TempDrive.h"
+#include "ZipReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <type_traits>
+#include <vector>
+#include <zip.h>
+
+using namespace zvo;
+using zvo::test::TempDrive;
+
+static_assert(std::is_base_of_v<EZVOError, EZipError>);
+static_assert(std::is_base_of_v<EZipError, EZipStopped>);
+
+namespace {
+
+struct TSpec {
+    QByteArray Name;
+    QByteArray Content;
+    bool Store = false;   // no compression, so the data can be found and damaged
+    bool Link = false;    // a Unix symbolic link whose target is the content
+    time_t LastWrite = 0; // 0: libzip's default (now)
+};
+
+void writeZip(const QString &host, const std::vector<TSpec> &entries)
+{
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(host).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const TSpec &e : entries) {
+        zip_int64_t index = -1;
+        if (e.Name.endsWith('/')) {
+            index = zip_dir_add(za, e.Name.constData(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t *src =
+                zip_source_buffer(za, e.Content.constData(), zip_uint64_t(e.Content.size()), 0);
+            index = zip_file_add(za, e.Name.constData(), src, ZIP_FL_ENC_UTF_8);
+        }
+        ASSERT_GE(index, 0) << e.Name.constData() << ": " << zip_strerror(za);
+        const zip_uint64_t i = zip_uint64_t(index);
+        if (e.Store)
+            zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
+        if (e.Link)
+            zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+        if (e.LastWrite)
+            zip_file_set_mtime(za, i, e.LastWrite, 0);
+    }
+    ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+// Bytes that deflate compresses only in part, so an entry spans several read chunks.
+QByteArray filler(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (qsizetype i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = char('a' + (x >> 16) % 16);
+    }
+    return bytes;
+}
+
+// Every file and folder below a host folder, relative, with "/" (hidden ones too).
+QStringList tree(const QString &host)
+{
+    QStringList found;
+    QDirIterator it(host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(host).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// Empties the drive between the cases of a table.
+void clear(const TempDrive &drive)
+{
+    QDir(drive.HostRoot()).removeRecursively();
+    QDir().mkpath(drive.HostRoot());
+}
+
+QString extractError(const QString &archive, const QString &dest,
+                     const TZipProgress &progress = {})
+{
+    try {
+        TZipReader(archive).ExtractAll(dest, progress);
+    } catch (const EZipError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// Where an entry's data starts in the archive and how long it is, from its local header.
+struct TDataSpan {
+    qsizetype Start = -1;
+    qsizetype Size = 0;
+    qsizetype Header = -1;
+};
+
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8
+         | quint32(uchar(b[at + 2])) << 16 | quint32(uchar(b[at + 3])) << 24;
+}
+
+void putLe32(QByteArray &b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+TDataSpan dataOf(const QByteArray &zip, const QByteArray &name)
+{
+    TDataSpan span;
+    span.Header = zip.indexOf(name) - 30; // its first copy is in the local header
+    const qsizetype extra = uchar(zip[span.Header + 28]) | uchar(zip[span.Header + 29]) << 8;
+    span.Start = span.Header + 30 + name.size() + extra;
+    span.Size = qsizetype(le32(zip, span.Header + 18));
+    return span;
+}
+
+// The entry's header in the central directory: its last copy of the name.
+qsizetype centralHeaderOf(const QByteArray &zip, const QByteArray &name)
+{
+    return zip.lastIndexOf(name) - 46;
+}
+
+} // namespace
+
+TEST(ZipReader, ExtractsFoldersAndNestedPathsWithTheirTimes)
+{
+    TempDrive drive;
+    const time_t when = 1700000000; // an even second: ZIP times have a 2 s step
+    const QByteArray deep = filler(300000, 1);
+    writeZip(drive.Host("in.zip"), {{"Docs/", {}},
+                                    {"Docs/Read me.txt", "hello\r\n", false, false, when},
+                                    {"Data/Sub/deep/values.bin", deep, false, false, when},
+                                    {"Win\\Style\\file.txt", "back", false, false, when},
+                                    {"./top.txt", "top", true, false, when},
+                                    {"Empty.dat", "", false, false, when}});
+
+    TZipReader reader("C:\\in.zip");
+    ASSERT_EQ(reader.Entries().size(), 6);
+    EXPECT_TRUE(reader.Entries()[0].IsDirectory);
+    EXPECT_EQ(reader.Entries()[2].Size, deep.size());
+    reader.ExtractAll("C:\\Work\\Dest\\");
+
+    EXPECT_EQ(tree(drive.Host("Work")),
+              QStringList({"Dest", "Dest/Data", "Dest/Data/Sub", "Dest/Data/Sub/deep",
+                           "Dest/Data/Sub/deep/values.bin", "Dest/Docs", "Dest/Docs/Read me.txt",
+                           "Dest/Empty.dat", "Dest/Win", "Dest/Win/Style",
+                           "Dest/Win/Style/file.txt", "Dest/top.txt"}));
+    EXPECT_EQ(drive.ReadFile("Work/Dest/Data/Sub/deep/values.bin"), deep);
+    EXPECT_EQ(drive.ReadFile("Work/Dest/Docs/Read me.txt"), "hello\r\n");
+    EXPECT_EQ(drive.ReadFile("Work/Dest/Win/Style/file.txt"), "back");
+    EXPECT_EQ(drive.ReadFile("Work/Dest/top.txt"), "top");
+    EXPECT_EQ(drive.ReadFile("Work/Dest/Empty.dat"), "");
+    for (const char *file : {"Docs/Read me.txt", "Data/Sub/deep/values.bin", "Empty.dat"})
+        EXPECT_EQ(QFileInfo(drive.Host("Work/Dest/") + file).lastModified().toSecsSinceEpoch(),
+                  when)
+            << file;
+}
+
+TEST(ZipReader, ReplacesFilesAndFindsFoldersWithoutRegardToCase)
+{
+    TempDrive drive;
+    drive.WriteFile("Dest/Programs/README.TXT", "an older and much longer text");
+    drive.WriteFile("Dest/keep.txt", "untouched");
+    writeZip(drive.Host("in.zip"), {{"programs/readme.txt", "new"}, {"PROGRAMS/added.txt", "a"}});
+
+    TZipReader("C:\\in.zip").ExtractAll("C:\\Dest");
+    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"Programs", "Programs/README.TXT",
+                                                     "Programs/added.txt", "keep.txt"}));
+    EXPECT_EQ(drive.ReadFile("Dest/Programs/README.TXT"), "new");
+    EXPECT_EQ(drive.ReadFile("Dest/keep.txt"), "untouched");
+}
+
+// Each name is where a careless extractor into C:\Work\Dest\ would put a file: `lands` is
+// that place on the drive. The whole archive is refused before its harmless first entry.
+TEST(ZipReader, RefusesNamesThatLeaveTheDestinationBeforeWritingAnything)
+{
+    TempDrive drive;
+    QString hostRoot = drive.HostRoot();
+    struct Case {
+        QString Name;
+        QString Lands;
+    } const cases[] = {
+        {"../evil.txt", "Work/evil.txt"},
+        {"..\\evil.txt", "Work/evil.txt"},
+        {"sub/../../evil.txt", "Work/evil.txt"},
+        {"sub\\..\\..\\evil.txt", "Work/evil.txt"},
+        {"a\\..\\..\\x", "Work/x"},
+        {"sub/..\\../evil.txt", "Work/evil.txt"},
+        {".. \\evil.txt", "Work/evil.txt"}, // Windows drops the trailing blank
+        {hostRoot + "/Work/abs.txt", "Work/abs.txt"},
+        {"\\Work\\abs.txt", "Work/abs.txt"}, // the root of the current drive, C:
+        {"C:/Work/drive.txt", "Work/drive.txt"},
+        {"C:\\Work\\drive.txt", "Work/drive.txt"},
+        {"C:drive.txt", "drive.txt"}, // C:'s current folder is its root
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        if (!c.Name.contains(':') && !c.Name.startsWith('/') && !c.Name.startsWith('\\')
+            && !c.Name.contains(' ')) { // the relative cases really land there on the host
+            const QString naive = drive.Host("Work/Dest/") + QString(c.Name).replace('\\', '/');
+            EXPECT_EQ(QDir::cleanPath(naive), drive.Host(c.Lands));
+        }
+        clear(drive);
+        QDir().mkpath(drive.Host("Work"));
+        writeZip(drive.Host("in.zip"), {{"good.txt", "fine"}, {c.Name.toUtf8(), "evil"}});
+
+        const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+        EXPECT_TRUE(error.contains(c.Name)) << error.toStdString();
+        EXPECT_TRUE(error.contains("nothing was extracted")) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(drive.Host(c.Lands)));
+        EXPECT_EQ(tree(drive.HostRoot()), QStringList({"Work", "in.zip"}));
+    }
+}
+
+TEST(ZipReader, RefusesSymbolicLinkEntries)
+{
+    TempDrive drive;
+    QDir().mkpath(drive.Host("Work/Outside"));
+    // A careless extractor makes Dest/link point outside, then writes through it.
+    writeZip(drive.Host("in.zip"), {{"good.txt", "fine"},
+                                    {"link", drive.Host("Work/Outside").toUtf8(), false, true},
+                                    {"link/pwn.txt", "evil"}});
+    ASSERT_TRUE(TZipReader("C:\\in.zip").Entries()[1].IsSymLink);
+
+    const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+    EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(drive.Host("Work/Outside/pwn.txt")));
+    EXPECT_EQ(tree(drive.HostRoot()), QStringList({"Work", "Work/Outside", "in.zip"}));
+}
+
+TEST(ZipReader, DoesNotWriteThroughALinkInTheDestinationThatLeadsOut)
+{
+    TempDrive drive;
+    QDir().mkpath(drive.Host("Work/Outside"));
+    QDir().mkpath(drive.Host("Work/Dest"));
+    ASSERT_TRUE(QFile::link(drive.Host("Work/Outside"), drive.Host("Work/Dest/out")));
+    writeZip(drive.Host("in.zip"), {{"out/x.txt", "evil"}});
+
+    const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+    EXPECT_TRUE(error.contains("outside the destination")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(drive.Host("Work/Outside/x.txt")));
+}
+
+// A flipped byte in a stored or deflated entry; the target already holds an older file.
+TEST(ZipReader, ADamagedEntryFailsAndLeavesTheOldFile)
+{
+    TempDrive drive;
+    const QByteArray content = filler(3 * 65536 + 100, 7);
+    struct Case {
+        bool Store;
+        double At; // where in the entry's data the byte is flipped
+    } const cases[] = {{true, 0.0}, {true, 0.5}, {true, 0.9999}, {false, 0.5}, {false, 0.9999}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "store " << c.Store << " at " << c.At);
+        clear(drive);
+        drive.WriteFile("Work/Dest/Data/broken.bin", "old");
+        writeZip(drive.Host("in.zip"), {{"first.txt", "ok"},
+                                        {"Data/broken.bin", content, c.Store},
+                                        {"last.txt", "never"}});
+        QByteArray zip = drive.ReadFile("in.zip");
+        const TDataSpan span = dataOf(zip, "Data/broken.bin");
+        ASSERT_GT(span.Size, 0);
+        const qsizetype at = span.Start + qsizetype(c.At * double(span.Size - 1));
+        zip[at] = char(zip[at] ^ 0x5A);
+        drive.WriteFile("in.zip", zip);
+
+        const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+        EXPECT_TRUE(error.contains("Data/broken.bin") && error.contains("damaged"))
+            << error.toStdString();
+        EXPECT_EQ(drive.ReadFile("Work/Dest/Data/broken.bin"), "old");
+        EXPECT_EQ(tree(drive.Host("Work")),
+                  QStringList({"Dest", "Dest/Data", "Dest/Data/broken.bin", "Dest/first.txt"}));
+    }
+}
+
+TEST(ZipReader, ATruncatedArchiveIsNotOpened)
+{
+    TempDrive drive;
+    writeZip(drive.Host("in.zip"), {{"a.txt", "a"}, {"big.bin", filler(200000, 3)}});
+    const QByteArray zip = drive.ReadFile("in.zip");
+    drive.WriteFile("in.zip", zip.left(zip.size() / 2));
+
+    const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+    EXPECT_TRUE(error.contains("Cannot open the ZIP archive C:\\in.zip")) << error.toStdString();
+    EXPECT_EQ(tree(drive.HostRoot()), QStringList({"in.zip"}));
+}
+
+// The entry list is whole but an entry's compressed data was cut short.
+TEST(ZipReader, AnEntryCutShortFailsWithoutAHalfFile)
+{
+    TempDrive drive;
+    const QByteArray content = filler(400000, 5);
+    writeZip(drive.Host("in.zip"), {{"a.txt", "a"}, {"big.bin", content}});
+    QByteArray zip = drive.ReadFile("in.zip");
+    const TDataSpan span = dataOf(zip, "big.bin");
+    const quint32 cut = quint32(span.Size / 2);
+    putLe32(zip, span.Header + 18, cut);
+    const qsizetype centralBig = centralHeaderOf(zip, "big.bin");
+    ASSERT_GT(centralBig, 0);
+    putLe32(zip, centralBig + 20, cut);
+    drive.WriteFile("in.zip", zip);
+
+    const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
+    EXPECT_TRUE(error.contains("big.bin") && error.contains("damaged")) << error.toStdString();
+    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"a.txt"}));
+}
+
+// The stated size of an entry is wrong in both headers; its data and CRC are whole.
+TEST(ZipReader, AnEntryLongerOrShorterThanStatedFails)
+{
+    TempDrive drive;
+    const QByteArray content = filler(150000, 9);
+    for (const qint64 stated : {content.size() - 1000, content.size() + 1000}) {
+        SCOPED_TRACE(stated);
+        clear(drive);
+        writeZip(drive.Host("in.zip"), {{"a.txt", "a"}, {"big.bin", content, true}});
+        QByteArray zip = drive.ReadFile("in.zip");
+        putLe32(zip, dataOf(zip, "big.bin").Header + 22, quint32(stated));
+        putLe32(zip, centralHeaderOf(zip, "big.bin") + 24, quint32(stated));
+        drive.WriteFile("in.zip", zip);
+
+        const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
+        EXPECT_TRUE(error.contains("big.bin") && error.contains("damaged")) << error.toStdString();
+        EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"a.txt"}));
+    }
+}
+
+TEST(ZipReader, ReportsEachEntryAndStopsWhenTheCallbackAsks)
+{
+    TempDrive drive;
+    const QByteArray two = filler(200000, 2);
+    writeZip(drive.Host("in.zip"),
+             {{"one.txt", "12345"}, {"sub/two.bin", two}, {"three.txt", "3"}});
+
+    QStringList calls;
+    const auto progress = [&](const QString &name, qint64 done, qint64 size) {
+        calls << QString("%1 %2/%3").arg(name).arg(done).arg(size);
+        return done < 65536 * 2;
+    };
+    const QString error = extractError("C:\\in.zip", "C:\\Dest\\", progress);
+    EXPECT_EQ(error, "Extraction of C:\\in.zip stopped");
+    EXPECT_EQ(calls, QStringList({"one.txt 0/5", "one.txt 5/5", "sub/two.bin 0/200000",
+                                  "sub/two.bin 65536/200000", "sub/two.bin 131072/200000"}));
+    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"one.txt", "sub"}));
+}
+
+TEST(ZipReader, AReadOnlyDestinationFailsCleanly)
+{
+    TempDrive drive;
+    writeZip(drive.Host("in.zip"), {{"new.txt", "n"}, {"sub/x.txt", "x"}});
+    QDir().mkpath(drive.Host("Dest"));
+    drive.MakeReadOnly("Dest");
+    const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
+    EXPECT_TRUE(error.startsWith("Cannot write C:\\Dest\\new.txt")) << error.toStdString();
+    EXPECT_EQ(tree(drive.Host("Dest")), QStringList());
+
+    drive.WriteFile("Other/new.txt", "kept");
+    drive.MakeReadOnly("Other/new.txt");
+    const QString replace = extractError("C:\\in.zip", "C:\\Other\\");
+    EXPECT_TRUE(replace.contains("read-only")) << replace.toStdString();
+    EXPECT_EQ(drive.ReadFile("Other/new.txt"), "kept");
+    EXPECT_EQ(tree(drive.Host("Other")), QStringList({"new.txt"}));
+}
+
+TEST(ZipReader, RecognisesArchivesBySignature)
+{
+    TempDrive drive;
+    writeZip(drive.Host("in.zip"), {{"a.txt", "a"}});
+    drive.WriteFile("empty.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    drive.WriteFile("text.zip", "just text");
+    drive.WriteFile("short.zip", "PK");
+    EXPECT_TRUE(IsZipArchive("C:\\in.zip"));
+    EXPECT_TRUE(IsZipArchive("C:\\EMPTY.ZIP"));
+    EXPECT_TRUE(TZipReader("C:\\empty.zip").Entries().isEmpty());
+    EXPECT_FALSE(IsZipArchive("C:\\text.zip"));
+    EXPECT_FALSE(IsZipArchive("C:\\short.zip"));
+    EXPECT_FALSE(IsZipArchive("C:\\missing.zip"));
+    EXPECT_THROW(TZipReader("C:\\text.zip"), EZipError);
+}

@@ -11,25 +11,19 @@
 
 namespace zvo {
 
-namespace {
-
-bool writeAll(int fd, const QByteArray &bytes)
+bool WriteAll(int fd, const char *data, qint64 size)
 {
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        at += n;
-        left -= n;
+        data += n;
+        size -= n;
     }
     return true;
 }
-
-} // namespace
 
 bool ReplaceFileContents(const QString &winPath, const QByteArray &bytes)
 {
@@ -45,7 +39,7 @@ bool ReplaceFileContents(const QString &winPath, const QByteArray &bytes)
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes);
+    const bool written = WriteAll(fd, bytes.constData(), bytes.size());
     if (::close(fd) != 0 || !written || std::rename(temp.constData(), final.constData()) != 0) {
         ::unlink(temp.constData());
         return false;
@@ -61,7 +55,7 @@ bool RewriteFileInPlace(const QString &winPath, const QByteArray &bytes)
     const int fd = ::open(QFile::encodeName(host).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes)
+    const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes.constData(), bytes.size())
                       && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
     return ::close(fd) == 0 && written;
 }

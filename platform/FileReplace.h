@@ -8,6 +8,10 @@
 
 namespace zvo {
 
+// Writes every byte to a descriptor, going on after interrupted and partial writes; false on
+// an error or when nothing more can be written (a full disk).
+bool WriteAll(int fd, const char *data, qint64 size);
+
 // False when the file cannot be written (its folder missing, read-only ...); the target is
 // then as it was and no temporary file is left.
 bool ReplaceFileContents(const QString &winPath, const QByteArray &bytes);

@@ -1,5 +1,6 @@
 #include "ZipReader.h"
 
+#include "FileReplace.h"
 #include "FileSystem.h"
 #include "WinPath.h"
 
@@ -36,20 +37,6 @@ QString libzipMessage(int code)
 QString systemMessage(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-bool writeAll(int fd, const char *at, qint64 left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        left -= n;
-    }
-    return true;
 }
 
 // A name made only of dots and blanks other than "." is "..": Windows drops trailing dots
@@ -201,7 +188,7 @@ public:
     TSideFile &operator=(const TSideFile &) = delete;
 
     bool IsOpen() const { return FFd >= 0; }
-    bool Write(const char *data, qint64 size) { return writeAll(FFd, data, size); }
+    bool Write(const char *data, qint64 size) { return WriteAll(FFd, data, size); }
     // Sets the last-write time, closes, and renames over the target; errno on failure.
     bool Place(const QString &target, time_t lastWrite)
     {

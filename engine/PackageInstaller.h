@@ -1,0 +1,56 @@
+#pragma once
+// The package installer: fetches packages named by the install table (or by a caller) from the
+// download server into the temporary download folder and extracts them straight into their
+// destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
+// and input go through the host, boxes through the dialog service, lines into the log.
+#include <QString>
+#include <QStringList>
+
+namespace zvo {
+
+class TFtpClient;
+class TInstallLog;
+class TInstallTable;
+class TInstallerHost;
+struct TInstallerState;
+
+class TPackageInstaller {
+public:
+    TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInstall, TInstallerState &State,
+                      TInstallerHost &Host, TInstallLog &Log);
+
+    // Installs every selected record of the category (ignoring case), in list order. True when
+    // all were gone through; false when one failed or Abort was found. Errors of emptying the
+    // temporary folder, changing the server folder or listing it are raised to the caller.
+    bool InstallCategory(const QString &Category);
+
+    // Fetches each named file from ServerPath and installs it into DestPath (a Windows path
+    // with trailing "\"); with SaveZIP and a non-blank ZIPSaveDir each file is also copied
+    // there. True when every name was handled to the end (a name missing from the listing is
+    // shown and passed over); false when one failed, Abort was found or the folder is empty.
+    bool DownloadAndInstall(const QString &ServerPath, const QString &DestPath,
+                            const QStringList &FileNames, bool SaveZIP,
+                            const QString &ZIPSaveDir);
+
+    // Copies what lies in the temporary download folder into DestDir, newer files only.
+    bool CopyFromTempDir(const QString &DestDir);
+
+    // The extraction's progress: the panel text near the start and end of each entry. False
+    // when Abort is set, which stops the extraction.
+    bool ZipProgress(const QString &EntryName, qint64 Position, qint64 Size);
+
+    // Deletes every sub-folder and every file of the temporary download folder.
+    void EmptyTempDir();
+    // Deletes the plain files of the temporary download folder that are neither hidden nor
+    // system files; one that cannot be deleted is passed over.
+    void ClearTempFiles();
+
+private:
+    TFtpClient &FClient;
+    TInstallTable &FTable;
+    TInstallerState &FState;
+    TInstallerHost &FHost;
+    TInstallLog &FLog;
+};
+
+} // namespace zvo

@@ -1,0 +1,11 @@
+#include "Shortcuts.h"
+
+namespace zvo {
+
+QString CreateShortcut(const QString &, TShortcutLocation, const QString &, const QString &,
+                       const QString &, const QString &)
+{
+    return QString();
+}
+
+} // namespace zvo

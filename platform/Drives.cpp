@@ -57,6 +57,12 @@ void TDriveTable::SetDrive(QChar letter, const QString &hostFolder)
     FDrives[letter.toUpper()] = QDir::cleanPath(hostFolder);
 }
 
+void TDriveTable::RemoveDrive(QChar letter)
+{
+    EnsureLoaded();
+    FDrives.erase(letter.toUpper());
+}
+
 QString TDriveTable::HostFolder(QChar letter) const
 {
     EnsureLoaded();
@@ -68,6 +74,12 @@ QString TDriveTable::SourceFile() const
 {
     EnsureLoaded();
     return FSource;
+}
+
+void TDriveTable::SetSourceFile(const QString &iniHostPath)
+{
+    EnsureLoaded();
+    FSource = iniHostPath;
 }
 
 QStringList TDriveTable::LogicalDrives() const

@@ -17,11 +17,16 @@ public:
 
     void Clear();
     void SetDrive(QChar letter, const QString &hostFolder);
+    // The letter leaves the table (a disk image's drive when it is dismounted).
+    void RemoveDrive(QChar letter);
     QString HostFolder(QChar letter) const;
     // "C:\", "D:\", ... in letter order.
     QStringList LogicalDrives() const;
     // The settings file the table came from (empty when the defaults are in force).
     QString SourceFile() const;
+    // Names the settings file the table's other sections (the shell folders) are read from,
+    // leaving the drives as they are: a test points it at a file on its own drive.
+    void SetSourceFile(const QString &iniHostPath);
 
     // An absolute or relative Windows path as a host path. Existing components are found
     // without regard to case; the rest keep the case given. Empty for an unmapped drive.

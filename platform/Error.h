@@ -19,4 +19,10 @@ private:
     QByteArray FWhat;
 };
 
+// The text to show or log for any error: what() is UTF-8 for ours and for the library's.
+inline QString ErrorMessage(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace zvo

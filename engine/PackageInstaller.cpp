@@ -1,6 +1,38 @@
 #include "PackageInstaller.h"
 
+#include "Error.h"
+#include "FileSystem.h"
+#include "FormatSettings.h"
+#include "FtpClient.h"
+#include "Helpers.h"
+#include "InstallLog.h"
+#include "InstallTable.h"
+#include "InstallerHost.h"
+#include "InstallerState.h"
+#include "LogStrings.h"
+#include "WinPath.h"
+#include "ZipReader.h"
+
+#include <QFileInfo>
+#include <cmath>
+
 namespace zvo {
+
+namespace {
+
+// The name part of an archive entry, whichever separator it was stored with.
+QString EntryFileName(const QString &name)
+{
+    const int cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    return name.mid(cut + 1);
+}
+
+bool IsZipName(const QString &name)
+{
+    return name.toUpper().endsWith(QStringLiteral(".ZIP"));
+}
+
+} // namespace
 
 TPackageInstaller::TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
                                      TInstallerState &State, TInstallerHost &Host,
@@ -9,15 +41,344 @@ TPackageInstaller::TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInsta
 {
 }
 
-bool TPackageInstaller::InstallCategory(const QString &) { return false; }
-bool TPackageInstaller::DownloadAndInstall(const QString &, const QString &, const QStringList &,
-                                           bool, const QString &)
+// ---------------------------------------------------------------------------------------------
+// The temporary download folder
+
+QString TPackageInstaller::SafeTempDir() const
 {
+    // Emptying deletes whatever the folder holds: a blank setting or a whole drive must never
+    // get that far, whatever let it through.
+    const QString dir = IncludeTrailingBackslash(TrimText(FState.TmpDLDir));
+    if (TrimText(FState.TmpDLDir).isEmpty() || IsDriveRoot(dir))
+        throw EZVOError(QStringLiteral("The temporary download folder \"%1\" is not a folder "
+                                       "that may be emptied")
+                            .arg(FState.TmpDLDir));
+    const QString host = HostPath(dir);
+    const QString canonical = QFileInfo(host).canonicalFilePath();
+    if (host.isEmpty() || canonical == QStringLiteral("/"))
+        throw EZVOError(QStringLiteral("The temporary download folder \"%1\" is not a folder "
+                                       "that may be emptied")
+                            .arg(FState.TmpDLDir));
+    return dir;
+}
+
+void TPackageInstaller::EmptyTempDir()
+{
+    const QString dir = SafeTempDir();
+    for (const TSearchRec &sub : ListDirectories(dir, true))
+        if (!RemoveDirRecursive(dir + sub.Name))
+            throw EZVOError(QStringLiteral("Cannot delete the folder %1").arg(dir + sub.Name));
+    for (const TSearchRec &file : ListFiles(dir, QStringLiteral("*"), true))
+        if (!RemoveFile(dir + file.Name))
+            throw EZVOError(QStringLiteral("Cannot delete the file %1").arg(dir + file.Name));
+}
+
+void TPackageInstaller::ClearTempFiles()
+{
+    DeleteFiles(SafeTempDir(), QStringLiteral("*"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A category
+
+bool TPackageInstaller::InstallCategory(const QString &Category)
+{
+    FState.CheckSSL = false;
+    EmptyTempDir();
+    bool result = false;
+    try {
+        result = InstallRows(FTable.CategoryRows(Category));
+    } catch (...) {
+        ClearTempFilesQuietly();
+        throw;
+    }
+    ClearTempFilesQuietly();
+    return result;
+}
+
+void TPackageInstaller::ClearTempFilesQuietly()
+{
+    try {
+        ClearTempFiles();
+    } catch (const std::exception &) {
+        // Refused before anything was deleted; the category's own outcome stands.
+    }
+}
+
+bool TPackageInstaller::InstallRows(const QList<int> &Rows)
+{
+    for (int row : Rows) {
+        if (FState.Abort)
+            return false;
+        const TInstallRecord rec = FTable.Record(row);
+        if (!rec.Install)
+            continue;
+        if (SameText(rec.ZipName, QStringLiteral("SSL.zip")))
+            FState.CheckSSL = true;
+        if (!DirectoryExists(rec.DestPath) && !ForceDirectories(rec.DestPath)) {
+            FLog.AddToLog(SP6 + "Destination directory not found or not created");
+            FLog.AddToLog(SP9 + rec.DestPath);
+            return false;
+        }
+        FLog.AddToLog("PROCESSING: " + rec.ZipName.toUpper());
+        FHost.ProcessMessages();
+        if (FState.Abort)
+            return false;
+        if (!DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString()))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Download and install
+
+bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QString &DestPath,
+                                           const QStringList &FileNames, bool SaveZIP,
+                                           const QString &ZIPSaveDir)
+{
+    FState.CurFileSize = 0;
+    if (FState.Abort)
+        return false;
+    if (!DirectoryExists(FState.TmpDLDir))
+        ForceDirectories(FState.TmpDLDir);
+    FClient.ChangeDir(ServerPath);
+    FClient.List();
+    const QList<TFtpListItem> listing = FClient.DirectoryListing();
+    if (listing.isEmpty()) {
+        FState.CurFileSize = 0;
+        ShowMessageDlg(SP3 + "NO FILES IN " + ServerPath, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
+                       TMsgDlgType::mtError);
+        return false;
+    }
+    for (const QString &name : FileNames) {
+        if (FState.Abort)
+            return false;
+        int match = -1;
+        for (int i = 0; i < listing.size() && match < 0; ++i) {
+            if (FState.Abort)
+                return false;
+            if (QString::compare(listing.at(i).FileName, name, Qt::CaseInsensitive) == 0)
+                match = i;
+            else
+                FState.CurFileSize = 0;
+        }
+        if (match < 0) {
+            FState.CurFileSize = 0;
+            ShowMessageDlg(SP6 + name + " NOT FOUND IN " + ServerPath, {TMsgDlgBtn::mbOK},
+                           TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+            continue;
+        }
+        FState.LI = listing.at(match);
+        try {
+            if (!InstallEntry(name, DestPath, SaveZIP, ZIPSaveDir))
+                return false;
+        } catch (const std::exception &e) {
+            FLog.AddToLog(SP6 + "Error processing: " + name);
+            FLog.AddToLog(SP6 + "Exception: " + ErrorMessage(e));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
+                                     const QString &ZIPSaveDir)
+{
+    const TFtpListItem entry = FState.LI;
+    const QString F = entry.FileName;
+    FState.CurFileSize = double(FClient.Size(entry));
+    const QString L = IncludeTrailingBackslash(FState.TmpDLDir) + F;
+    ClearTempFiles();
+    FLog.AddToLog(SP6 + "Downloading:" + F);
+    FState.XferPreString = "Downloading: " + F;
+    try {
+        FClient.Get(entry, L);
+    } catch (const std::exception &e) {
+        FLog.AddToLog(SP9 + "Error downloading: " + Name);
+        FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));
+        return false;
+    }
+    if (!FileExists(L)) {
+        FLog.AddToLog(SP6 + L + " not found after download");
+        return false;
+    }
+    if (FState.Abort)
+        return false;
+    if (SaveZIP && !TrimText(ZIPSaveDir).isEmpty() && !SaveCopy(Name, L, F, ZIPSaveDir))
+        return false;
+    if (FState.Abort)
+        return false;
+    return Extract(L, DestPath);
+}
+
+bool TPackageInstaller::SaveCopy(const QString &Name, const QString &L, const QString &F,
+                                 const QString &ZIPSaveDir)
+{
+    const QString Z = IncludeTrailingBackslash(ZIPSaveDir);
+    FLog.AddToLog(SP6 + "Copying: " + L + " to " + Z);
+    if (CopyFileReplacing(L, Z + F))
+        return true;
+    FLog.AddToLog(SP9 + "Error Copying " + Name + " to " + Z);
+    FLog.AddToLog(SP9 + "Exception: " + "The file could not be copied to " + Z + F);
     return false;
 }
-bool TPackageInstaller::CopyFromTempDir(const QString &) { return false; }
-bool TPackageInstaller::ZipProgress(const QString &, qint64, qint64) { return false; }
-void TPackageInstaller::EmptyTempDir() {}
-void TPackageInstaller::ClearTempFiles() {}
+
+bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
+{
+    FLog.AddToLog(SP6 + "Direct Extract to " + DestPath);
+    FHost.ProcessMessages();
+    try {
+        TZipReader zip(L);
+        zip.ExtractAll(DestPath, [this](const QString &entry, qint64 done, qint64 size) {
+            return ZipProgress(entry, done, size);
+        });
+        return true;
+    } catch (const std::exception &e) {
+        FLog.AddToLog(SP9 + "Error extracting " + L + " to " + DestPath);
+        FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));
+    }
+    // An archive that cannot be extracted has nothing else to offer: the copy step passes ZIP
+    // files over, so going on would report an install that never happened.
+    if (IsZipArchive(L) || IsZipName(L))
+        return false;
+    return CopyInstead(DestPath);
+}
+
+bool TPackageInstaller::CopyInstead(const QString &DestPath)
+{
+    if (FState.Abort)
+        return false;
+    FLog.AddToLog("Copying (Newer only) to " + DestPath);
+    FHost.ProcessMessages();
+    try {
+        if (!CopyFromTempDir(DestPath))
+            return false;
+    } catch (const std::exception &e) {
+        FLog.AddToLog(SP9 + "Error copying files to " + DestPath);
+        FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));
+        return false;
+    }
+    FLog.AddToLog(SP3 + "Success");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying instead of extracting
+
+bool TPackageInstaller::Stopped()
+{
+    if (!FState.Abort)
+        return false;
+    FHost.ResetWizard();
+    return true;
+}
+
+bool TPackageInstaller::CopyFromTempDir(const QString &DestDir)
+{
+    FHost.SetStatusText(QString());
+    FHost.ProcessMessages();
+    if (Stopped())
+        return false;
+    const QString tmp = IncludeTrailingBackslash(FState.TmpDLDir);
+    const QList<TSearchRec> subDirs = ListDirectories(tmp);
+    if (subDirs.isEmpty())
+        return CopyNewerFiles(tmp, IncludeTrailingBackslash(DestDir));
+    for (const TSearchRec &sub : subDirs) {
+        if (Stopped())
+            return false;
+        FState.XferPreString = tmp + sub.Name;
+        bool qualifies = false;
+        if (!DirectoryExists(DestDir)) {
+            ForceDirectories(DestDir);
+            qualifies = true;
+        } else {
+            const std::optional<QDateTime> destTime = FileLastWriteTime(DestDir);
+            qualifies = !destTime || sub.LastWrite > *destTime;
+        }
+        if (qualifies && !CopyTree(tmp, IncludeTrailingBackslash(DestDir)))
+            return false;
+    }
+    return true;
+}
+
+bool TPackageInstaller::CopyNewerFiles(const QString &Tmp, const QString &DestDir)
+{
+    for (const TSearchRec &file : ListFiles(Tmp)) {
+        if (Stopped())
+            return false;
+        FState.XferPreString = Tmp + file.Name;
+        if (IsZipName(file.Name))
+            continue;
+        const QString target = DestDir + file.Name;
+        const std::optional<QDateTime> targetTime = FileLastWriteTime(target);
+        if (FileExists(target) && targetTime && !(file.LastWrite > *targetTime))
+            continue;
+        FLog.AddToLog(SP6 + "Copying " + file.Name);
+        // As extraction does, the copy makes a destination that is not there yet.
+        ForceDirectories(DestDir);
+        if (!CopyFileReplacing(Tmp + file.Name, target)) {
+            FLog.AddToLog(SP6 + "Error copying " + file.Name);
+            FLog.AddToLog(SP6 + "Exception: " + "The file could not be copied to " + target);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TPackageInstaller::CopyTree(const QString &Tmp, const QString &D)
+{
+    ForceDirectories(D);
+    for (const TSearchRec &zip : ListFiles(Tmp, QStringLiteral("*.zip"))) {
+        if (!RemoveFile(Tmp + zip.Name)) {
+            FLog.AddToLog(SP6 + "Error deleting " + Tmp + zip.Name);
+            FLog.AddToLog(SP9 + "Exception: " + "The file could not be deleted");
+            return false;
+        }
+    }
+    FLog.AddToLog(SP6 + "Copying directory to " + D);
+    CopyFolderContent(Tmp, D);
+    FHost.SetStatusText(QString());
+    return true;
+}
+
+void TPackageInstaller::CopyFolderContent(const QString &From, const QString &To)
+{
+    // Files that cannot be copied are passed over: the tree copy does its best.
+    ForceDirectories(To);
+    for (const TSearchRec &file : ListFiles(From))
+        CopyFileReplacing(From + file.Name, To + file.Name);
+    for (const TSearchRec &sub : ListDirectories(From))
+        CopyFolderContent(From + sub.Name + '\\', To + sub.Name + '\\');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extraction progress
+
+bool TPackageInstaller::ZipProgressDue(qint64 Position, qint64 Size)
+{
+    if (Size == 0)
+        return false;
+    const double r = double(Position) / double(Size);
+    const double frac = r - std::floor(r);
+    return (frac >= 0.9 && frac <= 0.999) || (frac >= 0 && frac <= 0.1);
+}
+
+QString TPackageInstaller::ZipProgressText(const QString &EntryName, qint64 Position,
+                                           qint64 Size)
+{
+    const double r = double(Position) / double(Size);
+    return " Unzipping " + EntryFileName(EntryName) + " ("
+         + FormatFloat(QStringLiteral("####0.0"), r * 100) + "%)";
+}
+
+bool TPackageInstaller::ZipProgress(const QString &EntryName, qint64 Position, qint64 Size)
+{
+    if (ZipProgressDue(Position, Size)) {
+        FHost.SetStatusText(ZipProgressText(EntryName, Position, Size));
+        FHost.ProcessMessages(); // where a click on Stop is taken during an extraction
+    }
+    return !FState.Abort;
+}
 
 } // namespace zvo

@@ -3,6 +3,7 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,26 @@ public:
     void ClearTempFiles();
 
 private:
+    // The temporary download folder with trailing "\"; raises when it is blank, a drive root
+    // or the host's root, which must never be emptied.
+    QString SafeTempDir() const;
+    void ClearTempFilesQuietly();
+    bool InstallRows(const QList<int> &Rows);
+    // One matched listing entry (State.LI): size, download, saved copy, extraction.
+    bool InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
+                      const QString &ZIPSaveDir);
+    bool SaveCopy(const QString &Name, const QString &L, const QString &F,
+                  const QString &ZIPSaveDir);
+    bool Extract(const QString &L, const QString &DestPath);
+    bool CopyInstead(const QString &DestPath);
+    // Abort is set: the wizard is reset and the caller stops.
+    bool Stopped();
+    bool CopyNewerFiles(const QString &Tmp, const QString &DestDir);
+    bool CopyTree(const QString &Tmp, const QString &D);
+    void CopyFolderContent(const QString &From, const QString &To);
+    static bool ZipProgressDue(qint64 Position, qint64 Size);
+    static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
+
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

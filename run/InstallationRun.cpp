@@ -1,16 +1,343 @@
 #include "InstallationRun.h"
 
+#include "Backup.h"
+#include "CatalogDownloads.h"
+#include "Error.h"
+#include "FileSystem.h"
+#include "FtpClient.h"
+#include "Helpers.h"
+#include "IniFile.h"
+#include "InstallLog.h"
+#include "InstallTable.h"
+#include "InstallerHost.h"
+#include "InstallerState.h"
+#include "LogStrings.h"
+#include "RootDirs.h"
+#include "RunSequences.h"
+#include "Shortcuts.h"
+#include "WinPath.h"
+
+#include <QRegularExpression>
+#include <exception>
+
 namespace zvo {
+
+namespace {
+
+const QString LauncherDescription = QStringLiteral("ZVO Sarvel Launcher");
+
+// The folders every backup gets, whether or not the backup folder itself could be made.
+const QStringList BackupSubDirs = {
+    "INIFILES\\",          "Databases\\",           "Programs\\",
+    "Programs\\Common",    "Programs\\Sarvel",      "Programs\\ImportV10",
+    "Programs\\Extract",   "Programs\\ZVOATLASDL",  "Programs\\Kelmor",
+    "Programs\\Scripter",  "Programs\\Fendral",     "Programs\\ZVOV10DL",
+    "Programs\\Utilities"};
+
+void ShowError(const QString &Text)
+{
+    ShowMessageDlg(Text, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+}
+
+// Why a destination of the install list cannot be used, or empty. The list comes over an
+// unchecked connection, so a destination must stay inside the family root: no drive, no
+// absolute path, no ".." that climbs above the root. Windows drops trailing dots and blanks
+// of a path component, so "..." and ".. " count as ".." as well.
+QString DestPathProblem(const QString &DestPath)
+{
+    if (DestPath.contains(':'))
+        return QStringLiteral("names a drive");
+    if (DestPath.startsWith('\\') || DestPath.startsWith('/'))
+        return QStringLiteral("is an absolute path");
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    int depth = 0;
+    for (const QString &part : DestPath.split(separators, Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        QString name = part;
+        while (name.endsWith(' ') || name.endsWith('.'))
+            name.chop(1);
+        depth += name.isEmpty() ? -1 : 1;
+        if (depth < 0)
+            return QStringLiteral("leads out of the installation folder");
+    }
+    return QString();
+}
+
+} // namespace
 
 TInstallationRun::TInstallationRun(const TRunOptions &Options, TInstallerState &State,
                                    TInstallerHost &Host, TInstallLog &Log, TFtpClient &IdFTPDL,
                                    TInstallTable &mtInstall, TCatalogDownloads *Catalogs)
     : FOptions(Options), FState(State), FHost(Host), FLog(Log), FClient(IdFTPDL),
-      FTable(mtInstall), FCatalogs(Catalogs)
+      FTable(mtInstall), FCatalogs(Catalogs), FPackages(IdFTPDL, mtInstall, State, Host, Log)
 {
 }
 
-bool TInstallationRun::RunInstallation() { return false; }
-bool TInstallationRun::CopyCatalog(const QString &, const QString &) { return false; }
+bool TInstallationRun::RunInstallation()
+{
+    FLog.SaveLog(); // the confirmation summary, into the confirmation log
+    FLog.SwitchLogFile(true);
+    FState.Abort = false;
+    FState.Processing = true;
+    FHost.RunStarted();
+    bool result = false;
+    try {
+        result = RunSteps();
+    } catch (...) {
+        // The run's own error is the one worth showing; the clean-up still has to happen.
+        try {
+            CleanUp();
+        } catch (...) {
+        }
+        throw;
+    }
+    CleanUp();
+    return result;
+}
+
+bool TInstallationRun::RunSteps()
+{
+    FLog.Clear(); // the summary is saved already
+    FHost.ProcessMessages();
+    FLog.AddToLog(QStringLiteral("INSTALLATION STARTED"), true, true);
+    MakeRootTree();
+    if (!SetDestinationPaths() || !ConnectToServer() || Stopped())
+        return false;
+    if (!MakeBackup() || Stopped())
+        return false;
+    if (!InstallPrograms() || Stopped())
+        return false;
+    return CopyCatalogs();
+}
+
+void TInstallationRun::MakeRootTree()
+{
+    const QString R = IncludeTrailingBackslash(FOptions.V12Directory);
+    ZVORootDir = R;
+    ForceDirectories(R);
+    ZVOIniFilesDir = R + QStringLiteral("INIFILES\\");
+    ForceDirectories(ZVOIniFilesDir);
+    TIniFile ini(ZVOIniFilesDir + QStringLiteral("ROOTDIRS.ini"));
+    ini.WriteString(QStringLiteral("ROOTDIRS"), QStringLiteral("ZVORootDir"), R);
+    ini.WriteString(QStringLiteral("ROOTDIRS"), QStringLiteral("ZVOIniFilesDir"),
+                    R + QStringLiteral("INIFILES\\"));
+    FLog.AddToLog(QStringLiteral("CREATING V12 DIRECTORY TREE: ") + R);
+    ReadRootDirs(R);
+}
+
+bool TInstallationRun::SetDestinationPaths()
+{
+    try {
+        for (int row : FTable.RowsInOrder(TInstallTable::TOrder::NodePath)) {
+            const TInstallRecord &record = FTable.Record(row);
+            const QString dest = TrimText(record.DestPath);
+            const QString problem = DestPathProblem(dest);
+            if (!problem.isEmpty())
+                throw EInstallTableError(QStringLiteral("The destination \"%1\" of %2 %3.")
+                                             .arg(dest, record.ZipName, problem));
+            FTable.SetDestPath(row, RootedPath(dest));
+        }
+    } catch (const EInstallTableError &e) {
+        ShowError(QStringLiteral("Error setting the destination paths\r") + e.Message());
+        return false;
+    }
+    return true;
+}
+
+bool TInstallationRun::ConnectToServer()
+{
+    FClient.Connect();
+    if (!FClient.Connected()) {
+        FLog.AddToLog(QStringLiteral("Could not connect to FTP server"), false, true);
+        return false;
+    }
+    FClient.ChangeDir(QStringLiteral("/ZVODL/"));
+    FLog.AddToLog(QStringLiteral("CONNECTED TO FTP SERVER"));
+    FLog.AddToLog(SP3 + QStringLiteral("Current Directory: ") + FClient.RetrieveCurrentDir());
+    return true;
+}
+
+bool TInstallationRun::MakeBackup()
+{
+    if (!FOptions.Backup) {
+        FLog.AddToLog(QStringLiteral("BACKUP NOT REQUESTED"), true);
+        return true;
+    }
+    FLog.AddToLog(QStringLiteral("CREATING BACKUP - THIS MAY TAKE A FEW MINUTES"));
+    if (!HasDatabaseFiles()) {
+        FLog.AddToLog(SP3 + QStringLiteral("No files to backup. Continuing with installation"),
+                      true);
+        return true;
+    }
+    QString problem;
+    const QString B = PrepareBackupDir(problem);
+    if (!problem.isEmpty()) {
+        FLog.AddToLog(SP3 + problem, true);
+        FHost.ShowPage(1);
+        return false;
+    }
+    if (TBackup(FLog).BackupInstallation(B, B + QStringLiteral("Databases\\"),
+                                         B + QStringLiteral("Programs\\")))
+        return true;
+    FLog.AddToLog(SP3 + QStringLiteral("Backup Failed"), true);
+    const TModalResult answer = ShowCaptionDlg(
+        QStringLiteral("Making a backup had problems.\r\r"),
+        {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel,
+        {QStringLiteral("Continue"), QStringLiteral("Stop")});
+    return answer == mrOk;
+}
+
+bool TInstallationRun::HasDatabaseFiles() const
+{
+    // A folder that cannot be listed lists nothing: nothing to back up.
+    return !ListFiles(ZVODatabaseDir, QStringLiteral("*.sdb")).isEmpty();
+}
+
+QString TInstallationRun::PrepareBackupDir(QString &Problem) const
+{
+    QString B = TrimText(FOptions.BackupDir);
+    if (B.isEmpty()) {
+        Problem = QStringLiteral("No backup directory given\r\n");
+        return B;
+    }
+    B = IncludeTrailingBackslash(B);
+    ForceDirectories(B);
+    if (!DirectoryExists(B))
+        Problem = QStringLiteral("The backup directory could not be created/found\r\n");
+    for (const QString &sub : BackupSubDirs)
+        ForceDirectories(B + sub);
+    return B;
+}
+
+bool TInstallationRun::InstallPrograms()
+{
+    if (!FOptions.Programs) {
+        FLog.AddToLog(QStringLiteral("SARVEL FILES NOT SELECTED"));
+        return true;
+    }
+    for (const TCategoryStep &step : CategorySequence()) {
+        FLog.AddToLog(step.Header);
+        if (!FPackages.InstallCategory(step.Category)) {
+            FLog.AddToLog(step.FailureLine, step.FailureDivider);
+            if (step.FailureEndsRun)
+                return false;
+        } else {
+            if (step.After == TAfterCategory::LibraryCheck)
+                CheckSSLLibraryFiles();
+            FLog.AddToLog(step.SuccessLine, step.SuccessDivider);
+            if (step.After == TAfterCategory::Shortcuts)
+                CreateLauncherShortcuts();
+        }
+        if (Stopped())
+            return false;
+    }
+    return true;
+}
+
+void TInstallationRun::CheckSSLLibraryFiles()
+{
+    const QString P = ZVOProgramsDir;
+    if (!FState.CheckSSL
+        || (FileExists(P + QStringLiteral("libeay32.dll"))
+            && FileExists(P + QStringLiteral("ssleay32.dll"))))
+        return;
+    ShowError(QStringLiteral("The libeay32 and/or ssleay32 DLL files could not be copied to ") + P
+              + QStringLiteral("\r\r") + QStringLiteral("They should be manually copied from ")
+              + QStringLiteral("the installer directory to ") + P + QStringLiteral("\r")
+              + QStringLiteral("AFTER the installation is finished, the Installer closed, ")
+              + QStringLiteral("AND ") + QStringLiteral("\r")
+              + QStringLiteral("BEFORE using ANY ZVO program"));
+}
+
+void TInstallationRun::CreateLauncherShortcuts()
+{
+    if (!FileExists(ZVOProgramsSarvelDir + QStringLiteral("ZVOSarvel.exe"))
+        || !(FOptions.DesktopIcon || FOptions.StartMenuIcon))
+        return;
+    FLog.AddToLog(SP6 + QStringLiteral("Creating icons"));
+    const QString Q = IncludeTrailingBackslash(TrimText(FOptions.V12Directory));
+    const QString target = Q + QStringLiteral("PROGRAMS\\Sarvel\\ZVOSarvel.exe");
+    const QString workingDir = Q + QStringLiteral("PROGRAMS\\Sarvel\\");
+    // A link that cannot be written is passed over: the launcher is installed either way.
+    if (FOptions.DesktopIcon)
+        CreateShortcut(target, TShortcutLocation::slDesktop, QString(), workingDir, QString(),
+                       LauncherDescription);
+    if (FOptions.StartMenuIcon)
+        CreateShortcut(target, TShortcutLocation::slStartMenu, QString(), workingDir, QString(),
+                       LauncherDescription);
+}
+
+bool TInstallationRun::CopyCatalogs()
+{
+    if (!FOptions.Catalogs)
+        return true;
+    for (const TCatalogStep &step : CatalogSequence()) {
+        const TRunCatalog &catalog = FOptions.*step.Box;
+        if (catalog.Selected) {
+            FLog.AddToLog(step.Header);
+            const QString dir = TrimText(catalog.Dir);
+            bool copied = false;
+            switch (step.Routine) {
+            case TCatalogRoutine::CopyCatalog:
+                copied = CopyCatalog(step.ServerPath, dir);
+                break;
+            case TCatalogRoutine::DownloadATLAS2:
+                copied = FCatalogs && FCatalogs->DownloadATLAS2(step.ServerPath, dir);
+                break;
+            case TCatalogRoutine::DownloadUCAC4:
+                copied = FCatalogs && FCatalogs->DownloadUCAC4(step.ServerPath, dir);
+                break;
+            }
+            if (copied)
+                FLog.AddToLog(step.SuccessLine, true);
+            else
+                FLog.AddToLog(step.FailureLine);
+        }
+        if (Stopped())
+            return false;
+    }
+    return true;
+}
+
+bool TInstallationRun::CopyCatalog(const QString &ServerPath, const QString &DestDir)
+{
+    if (FState.Abort || !ForceDirectories(DestDir))
+        return false;
+    try {
+        return FCatalogs && FCatalogs->CopyServerDirectory(ServerPath, DestDir);
+    } catch (const std::exception &e) {
+        FLog.AddToLog(SP6 + QStringLiteral("Exception: ") + ErrorMessage(e));
+        return false;
+    }
+}
+
+bool TInstallationRun::Stopped()
+{
+    if (!FState.Abort)
+        return false;
+    FHost.ResetWizard();
+    return true;
+}
+
+void TInstallationRun::CleanUp()
+{
+    FHost.RunEnded(); // cursor and buttons back
+    // Whatever the disconnect raises comes after the rest: Processing must not stay set.
+    std::exception_ptr disconnectError;
+    try {
+        FClient.Disconnect();
+    } catch (...) {
+        disconnectError = std::current_exception();
+    }
+    FState.Processing = false;
+    FState.Abort = false;
+    FLog.SaveLog();
+    if (FileExists(FLog.FLogName()))
+        ShowMessageDlg(QStringLiteral("Log file saved as ") + FLog.FLogName(), {TMsgDlgBtn::mbOK},
+                       TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
+    if (disconnectError)
+        std::rethrow_exception(disconnectError);
+}
 
 } // namespace zvo

@@ -3,6 +3,7 @@
 // the window's thread. The log, the root-directory file and the family tree, the absolute
 // destinations, the connection, the backup, the program categories with the launcher
 // shortcuts, the catalogs, and the clean-up that always runs.
+#include "PackageInstaller.h"
 #include "RunOptions.h"
 
 #include <QString>
@@ -31,6 +32,24 @@ public:
     bool CopyCatalog(const QString &ServerPath, const QString &DestDir);
 
 private:
+    // Steps 5 to 14; false when the run ended early. Raises what it does not handle.
+    bool RunSteps();
+    void MakeRootTree();
+    bool SetDestinationPaths();
+    bool ConnectToServer();
+    bool MakeBackup();
+    bool HasDatabaseFiles() const;
+    // The backup folder with its sub-folders; Problem is set when it is not usable.
+    QString PrepareBackupDir(QString &Problem) const;
+    bool InstallPrograms();
+    void CheckSSLLibraryFiles();
+    void CreateLauncherShortcuts();
+    bool CopyCatalogs();
+    // The stop check: true (after resetting the wizard) when the user pressed Stop.
+    bool Stopped();
+    // Step 15: runs after every run, also one that raised.
+    void CleanUp();
+
     TRunOptions FOptions;
     TInstallerState &FState;
     TInstallerHost &FHost;
@@ -38,6 +57,7 @@ private:
     TFtpClient &FClient;
     TInstallTable &FTable;
     TCatalogDownloads *FCatalogs;
+    TPackageInstaller FPackages;
 };
 
 } // namespace zvo

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +16,8 @@ namespace {
 
 // A listing bigger than this is no directory of ours; it is refused rather than held.
 constexpr qsizetype kMaxListingBytes = 64 * 1024 * 1024;
+// A resumed download starts this many bytes before the end of what it has.
+constexpr qint64 kResumeSeamBytes = 4096;
 
 CURL *easyOf(void *p)
 {
@@ -346,34 +349,116 @@ void TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
     GetFrom(ResolvePath(entry.RawName, false), localPath, durability);
 }
 
+void TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
+                     TFtpDurability durability, TFtpPartialDownload &partial)
+{
+    RequireIdleConnection();
+    GetFrom(ResolvePath(entry.RawName, false), localPath, durability, &partial);
+}
+
 void TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
-                         TFtpDurability durability)
+                         TFtpDurability durability, TFtpPartialDownload *partial)
 {
     const QString host = HostPath(localPath);
     if (host.isEmpty())
         throw EFtpError(QStringLiteral("Invalid local path: %1").arg(localPath));
-    TFtpDownloadFile file(host);
-    if (!file.Open())
-        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, file.ErrorString()));
+    // Without a partial download the side file lives for this call only.
+    TFtpPartialDownload once;
+    TFtpPartialDownload &kept = partial ? *partial : once;
+    if (!kept.FFile || kept.FHostPath != host) {
+        kept.FFile = std::make_unique<TFtpDownloadFile>(host);
+        kept.FHostPath = host;
+    }
+    TFtpDownloadFile &file = *kept.FFile;
+    if (!file.IsOpen() && !file.Open()) {
+        const QString error = file.ErrorString();
+        kept.Drop();
+        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, error));
+    }
+    for (bool restRefused = false;;) {
+        bool seamDiffers = false;
+        QString error;
+        const auto rc = static_cast<CURLcode>(Retrieve(path, file, seamDiffers, error));
+        // Only what arrived whole and matching is worth keeping for another try.
+        const bool keep = partial && !seamDiffers && rc != CURLE_WRITE_ERROR
+                          && rc != CURLE_BAD_DOWNLOAD_RESUME;
+        if (rc == CURLE_OK)
+            break;
+        if (!keep)
+            kept.Drop(); // `file` is gone from here on
+        if (rc == CURLE_FTP_COULDNT_USE_REST && keep && !restRefused) {
+            restRefused = true; // no resuming here: the whole file once more
+            if (!file.Rewind()) {
+                error = file.ErrorString();
+                kept.Drop();
+                throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error));
+            }
+            ReconnectInPlace(); // the refusal ended the connection
+            continue;
+        }
+        if (seamDiffers)
+            throw EFtpError(QStringLiteral("%1 changed on the server during the download")
+                                .arg(DecodeServerName(path)), rc);
+        if (rc == CURLE_WRITE_ERROR)
+            throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), rc);
+        throw EFtpError(error, rc);
+    }
+    const bool committed = file.Commit(durability);
+    const QString error = file.ErrorString();
+    kept.Drop();
+    if (!committed)
+        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error));
+}
+
+// One RETR into `file`. When the file holds bytes already, the request goes on from shortly
+// before its end (REST) and the bytes sent again must equal those cut off; `error` is the
+// text of a failure (the file's own for a write error).
+int TFtpClient::Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,
+                         QString &error)
+{
+    QByteArray seam;
+    if (file.Size() > 0 && !file.TakeTail(kResumeSeamBytes, seam)) {
+        error = file.ErrorString();
+        return CURLE_WRITE_ERROR;
+    }
+    const qint64 from = file.Size();
+    qint64 seamChecked = 0;
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(path));
-    r.WriteTo([&file](const char *data, size_t n) {
-        return file.Write(data, static_cast<qint64>(n));
+    if (from > 0)
+        curl_easy_setopt(easyOf(FEasy), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(from));
+    r.WriteTo([&](const char *data, size_t n) {
+        const qint64 size = static_cast<qint64>(n);
+        if (seamChecked < seam.size()) {
+            const qint64 k = qMin(size, seam.size() - seamChecked);
+            if (memcmp(data, seam.constData() + seamChecked, static_cast<size_t>(k)) != 0) {
+                seamDiffers = true;
+                return false;
+            }
+            seamChecked += k;
+        }
+        return file.Write(data, size);
     });
-    r.ReportWork([this](qint64 count) {
+    r.ReportWork([this, from](qint64 count) {
         if (OnWork)
-            OnWork(count);
+            OnWork(from + count); // the whole file's count, the bytes kept included
     });
     const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
-    if (rc != CURLE_OK)
-        file.Cancel();
     CheckConnectionAfter(r, rc != CURLE_OK);
     r.RethrowCallbackError();
-    if (rc == CURLE_WRITE_ERROR)
-        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, file.ErrorString()), rc);
-    if (rc != CURLE_OK)
-        throw EFtpError(r.ErrorText(rc), rc);
-    if (!file.Commit(durability))
-        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, file.ErrorString()));
+    error = rc == CURLE_WRITE_ERROR ? file.ErrorString() : r.ErrorText(rc);
+    return rc;
+}
+
+// Connects again after a connection lost inside one call, keeping the current directory
+// the caller set: the paths of this client's requests are absolute.
+void TFtpClient::ReconnectInPlace()
+{
+    if (FConnected)
+        return;
+    const QByteArray dir = FCurrentDir, pwd = FPwdReply;
+    Connect();
+    FCurrentDir = dir;
+    FPwdReply = pwd;
 }
 
 void TFtpClient::Abort()

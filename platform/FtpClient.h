@@ -15,10 +15,24 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace zvo {
 
 class TFtpRequest;
+
+// What a failed download left for the next try at the same file: the bytes that arrived,
+// under the side name beside the target. The side file goes with the object.
+class TFtpPartialDownload {
+public:
+    qint64 Received() const { return FFile ? FFile->Size() : 0; }
+    void Drop() { FFile.reset(); }
+
+private:
+    friend class TFtpClient;
+    std::unique_ptr<TFtpDownloadFile> FFile;
+    QString FHostPath;
+};
 
 class TFtpClient {
 public:
@@ -59,6 +73,13 @@ public:
              TFtpDurability durability = TFtpDurability::Temporary);
     void Get(const TFtpListItem &entry, const QString &localPath,
              TFtpDurability durability = TFtpDurability::Temporary);
+    // The same, for a download that may be tried again: what a failed transfer received
+    // stays in `partial`, and the next Get of the same local path with it asks the server
+    // to go on from there (REST). The last bytes received are fetched again and must match,
+    // or the file on the server has changed and the partial file is dropped. A server that
+    // cannot resume sends the whole file again. The file takes its name only when complete.
+    void Get(const TFtpListItem &entry, const QString &localPath, TFtpDurability durability,
+             TFtpPartialDownload &partial);
     // Stops the transfer in progress (it then raises); no effect between transfers. The
     // stopped transfer takes the connection with it: Connected() is false afterwards and
     // every call but Connect raises "Not connected", so whoever goes on connects first.
@@ -79,7 +100,11 @@ private:
     QByteArray ResolvePath(const QByteArray &path, bool directory) const;
     void ChangeDirTo(const QByteArray &path);
     qint64 SizeOf(const QByteArray &path);
-    void GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability);
+    void GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability,
+                 TFtpPartialDownload *partial = nullptr);
+    // A CURLcode.
+    int Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,
+                 QString &error);
     // One listing request; false when the server does not know `command` (MLSD).
     bool ListWith(const char *command);
     void ResolveLinks();
@@ -88,6 +113,7 @@ private:
     void NoteControlSocket(const TFtpRequest &request);
     void CheckConnectionAfter(const TFtpRequest &request, bool failed);
     void ConnectionLost();
+    void ReconnectInPlace();
     void CloseSession(bool dead);
 
     TFtpSettings FSettings;

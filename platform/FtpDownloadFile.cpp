@@ -43,11 +43,13 @@ bool TFtpDownloadFile::Open()
                               .arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')));
         // A replaced file keeps its permissions; a new one gets the usual ones.
         const bool opened = target.exists()
-                              ? FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                              ? FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly,
                                            target.permissions())
-                              : FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (opened)
+                              : FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly);
+        if (opened) {
+            FSize = 0;
             return true;
+        }
         if (!QFileInfo::exists(FFile.fileName()))
             break; // not a clash of names: the folder is missing or not writable
     }
@@ -58,7 +60,31 @@ bool TFtpDownloadFile::Open()
 
 bool TFtpDownloadFile::Write(const char *data, qint64 size)
 {
-    return FFile.write(data, size) == size || Fail(FFile.errorString());
+    if (FFile.write(data, size) != size)
+        return Fail(FFile.errorString());
+    FSize += size;
+    return true;
+}
+
+bool TFtpDownloadFile::TakeTail(qint64 count, QByteArray &tail)
+{
+    count = qBound<qint64>(0, count, FSize);
+    const qint64 keep = FSize - count;
+    if (!FFile.flush() || !FFile.seek(keep))
+        return Fail(FFile.errorString());
+    tail = FFile.read(count);
+    if (tail.size() != count || !FFile.resize(keep) || !FFile.seek(keep))
+        return Fail(FFile.errorString());
+    FSize = keep;
+    return true;
+}
+
+bool TFtpDownloadFile::Rewind()
+{
+    if (!FFile.flush() || !FFile.resize(0) || !FFile.seek(0))
+        return Fail(FFile.errorString());
+    FSize = 0;
+    return true;
 }
 
 bool TFtpDownloadFile::Commit(TFtpDurability durability)
@@ -85,6 +111,7 @@ void TFtpDownloadFile::Cancel()
     FFile.close();
     FFile.remove();
     FFile.setFileName(QString());
+    FSize = 0;
 }
 
 bool TFtpDownloadFile::Fail(const QString &error)

@@ -22,7 +22,15 @@ public:
     TFtpDownloadFile &operator=(const TFtpDownloadFile &) = delete;
 
     bool Open();
+    bool IsOpen() const { return FFile.isOpen(); }
     bool Write(const char *data, qint64 size);
+    // Bytes in the side file so far.
+    qint64 Size() const { return FSize; }
+    // Reads the last `count` bytes and cuts them off, so that a resumed transfer can send
+    // them again and show that the file on the server still ends the same way there.
+    bool TakeTail(qint64 count, QByteArray &tail);
+    // Empties the side file, for a transfer that starts again from the first byte.
+    bool Rewind();
     // Flushes (and with Durable syncs) the side file and renames it over the target.
     bool Commit(TFtpDurability durability);
     // Drops the side file; the target is as it was.
@@ -34,6 +42,7 @@ private:
 
     QString FTarget;
     QFile FFile;
+    qint64 FSize = 0;
     QString FError;
 };
 

@@ -148,6 +148,81 @@ TEST_F(FtpClient, GetReplacesTheLocalFileOnlyWhenComplete)
     EXPECT_THROW(client->Get("Docs.zip", "C:\\Down\\Docs.zip"), EFtpError);
 }
 
+// A repeat after a dropped connection goes on from the bytes already received, fetching the
+// last few of them again to see that the server's file still ends the same way there.
+TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
+{
+    constexpr qint64 kDrop = 1000000, kSeam = 4096;
+    struct Case {
+        const char *what;
+        bool noRest;
+        bool changedOnServer;
+        int repeatConnection; // the refused REST costs the connection
+        qint64 repeatSent;    // bytes the server sent for the repeat; -1: no repeat transfer
+    };
+    for (const Case &c : {Case{"resumed", false, false, 2, kBig - (kDrop - kSeam)},
+                          Case{"server without REST", true, false, 3, kBig},
+                          Case{"file changed meanwhile", false, true, 2, -1}}) {
+        SCOPED_TRACE(c.what);
+        FDist.addLargeFile("/ZVODL/", "Big.bin", kBig);
+        FtpsServerOptions options;
+        options.dropAfterBytes = kDrop;
+        options.dropTimes = 1;
+        options.noRest = c.noRest;
+        StartServer(options);
+        FDrive.WriteFile("Down/Big.bin", "the old copy");
+        auto client = NewClient();
+        qint64 lastCount = 0;
+        client->OnWork = [&](qint64 count) { lastCount = count; };
+        client->Connect();
+        client->ChangeDir("/ZVODL/");
+        client->List();
+        const TFtpListItem big = *entryNamed(client->DirectoryListing(), "Big.bin");
+
+        TFtpPartialDownload partial;
+        EXPECT_THROW(client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial),
+                     EFtpError);
+        EXPECT_EQ(partial.Received(), kDrop);
+        EXPECT_TRUE(FDrive.ReadFile("Down/Big.bin") == "the old copy");
+        EXPECT_EQ(filesIn(FDrive.Host("Down")).size(), 3) << "the partial file stays beside it";
+        if (c.changedOnServer) {
+            QFile f(FDist.hostPathOf("/ZVODL/", "Big.bin"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(kDrop - 10);
+            f.write("XXXXXXXXXX");
+        }
+
+        client->Connect();
+        client->ChangeDir("/ZVODL/");
+        const QString target = FDrive.Host("Down/Big.bin");
+        if (c.changedOnServer) {
+            try {
+                client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
+                ADD_FAILURE() << "a file that changed must not be pieced together";
+            } catch (const EFtpError &e) {
+                EXPECT_FALSE(e.IsNetworkError()) << e.what();
+            }
+            EXPECT_EQ(partial.Received(), 0);
+            EXPECT_TRUE(FDrive.ReadFile("Down/Big.bin") == "the old copy");
+        } else {
+            client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
+            EXPECT_TRUE(SameAsFiller(target, "Big.bin", kBig));
+            EXPECT_EQ(lastCount, kBig) << "progress counts the bytes kept as well";
+            EXPECT_TRUE(client->Connected());
+        }
+        EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"Big.bin", "keep.txt"}));
+        const QStringList log = Server().commandLog();
+        EXPECT_TRUE(log.contains("1 DROP after 1000000 bytes")) << log.join('\n').toStdString();
+        if (c.repeatSent >= 0) {
+            EXPECT_TRUE(log.contains(QStringLiteral("%1 SENT %2 bytes").arg(c.repeatConnection).arg(c.repeatSent)))
+                << log.join('\n').toStdString();
+        }
+        client.reset();
+        FServer.reset();
+        QFile::remove(target);
+    }
+}
+
 TEST_F(FtpClient, RefusalsRaiseAndKeepTheConnection)
 {
     StartServer();

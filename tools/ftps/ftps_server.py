@@ -10,6 +10,9 @@ Fault injection (all off by default):
   --drop-after BYTES   a RETR of a file bigger than BYTES sends exactly BYTES
                        bytes, then the data connection is closed and the
                        control connection is reset, without a reply
+  --drop-times N       only the first N downloads that qualify are dropped; the
+                       ones after them go through (0: every one, the default)
+  --no-rest            REST is an unknown command: downloads cannot be resumed
   --refuse-login       every PASS is answered with 530
   --slow-ms MS         every command's reply (and the greeting) comes MS ms late;
                        the 226 that ends a transfer comes at once
@@ -67,6 +70,8 @@ def parse_args(argv):
     p.add_argument("--cert", help="PEM with certificate and key; made here "
                    "when the file does not exist yet (reused afterwards)")
     p.add_argument("--drop-after", type=int, default=None, metavar="BYTES")
+    p.add_argument("--drop-times", type=int, default=0, metavar="N")
+    p.add_argument("--no-rest", action="store_true")
     p.add_argument("--refuse-login", action="store_true")
     p.add_argument("--slow-ms", type=int, default=0, metavar="MS")
     p.add_argument("--slow-data-ms", type=int, default=0, metavar="MS")
@@ -87,6 +92,8 @@ def parse_args(argv):
         p.error("root folder does not exist: %s" % args.root)
     if args.drop_after is not None and args.drop_after < 0:
         p.error("--drop-after needs a byte count >= 0")
+    if args.drop_times < 0:
+        p.error("--drop-times needs a count >= 0")
     if args.stall_after is not None and args.stall_after < 0:
         p.error("--stall-after needs a byte count >= 0")
     try:
@@ -214,11 +221,13 @@ class RefusingAuthorizer(DummyAuthorizer):
 
 class FaultDTPHandler(TLS_DTPHandler):
     drop_after = None   # bytes, or None
+    drop_times = 0      # > 0: drops left before downloads go through
     stall_after = None  # bytes, or None
     slow_data_s = 0.0
 
     def __init__(self, sock, cmd_channel):
         self._dropping = False
+        self._drop_decided = None
         self._stalled = False
         self._paused_once = False
         self._pause = None
@@ -234,13 +243,25 @@ class FaultDTPHandler(TLS_DTPHandler):
 
     def _drop_limit(self):
         """Bytes this transfer may send before the drop, or None."""
+        if self._drop_decided is None:
+            self._drop_decided = (self._decide_drop(),)
+        return self._drop_decided[0]
+
+    def _decide_drop(self):
         if self.drop_after is None or not self._is_retr():
             return None
         try:
             size = os.fstat(self.file_obj.fileno()).st_size
         except (OSError, ValueError):
             return None
-        return self.drop_after if size > self.drop_after else None
+        limit = self.drop_after
+        if size <= limit:
+            return None
+        if FaultDTPHandler.drop_times > 0:
+            FaultDTPHandler.drop_times -= 1
+            if FaultDTPHandler.drop_times == 0:
+                FaultDTPHandler.drop_after = None  # the last drop: then none
+        return limit
 
     def send(self, data):
         if self._dropping:
@@ -310,6 +331,8 @@ class FaultDTPHandler(TLS_DTPHandler):
         if self._pause is not None and not self._pause.cancelled:
             self._pause.cancel()
             self._pause = None
+        if self._is_retr() and not self._closed:
+            self.cmd_channel.event("SENT %d bytes" % self.tot_bytes_sent)
         super().close()
 
 
@@ -390,6 +413,7 @@ def build_server(args, scratch):
                         perm="elr")
 
     FaultDTPHandler.drop_after = args.drop_after
+    FaultDTPHandler.drop_times = args.drop_times
     FaultDTPHandler.slow_data_s = args.slow_data_ms / 1000.0
     FaultDTPHandler.stall_after = args.stall_after
 
@@ -403,9 +427,11 @@ def build_server(args, scratch):
     handler.name_encoding = args.name_encoding
     if args.idle_timeout > 0:
         handler.timeout = args.idle_timeout
-    if args.no_mlsd:
+    unknown = (("MLSD", "MLST") if args.no_mlsd else ()) + \
+        (("REST",) if args.no_rest else ())
+    if unknown:
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items()
-                              if k not in ("MLSD", "MLST")}
+                              if k not in unknown}
     handler.abstracted_fs = code_page_fs(
         {"unix": AbstractedFS, "dos": DosListingFS,
          "dos4": Dos4ListingFS}[args.list_style], args.name_encoding)

@@ -99,6 +99,10 @@ void FtpsTestServer::start()
         args << QStringLiteral("--cert") << cert;
     if (m_options.dropAfterBytes >= 0)
         args << QStringLiteral("--drop-after") << QString::number(m_options.dropAfterBytes);
+    if (m_options.dropTimes > 0)
+        args << QStringLiteral("--drop-times") << QString::number(m_options.dropTimes);
+    if (m_options.noRest)
+        args << QStringLiteral("--no-rest");
     if (m_options.refuseLogin)
         args << QStringLiteral("--refuse-login");
     if (m_options.slowReplyMs > 0)

@@ -25,6 +25,8 @@ struct FtpsServerOptions {
     // connection closes and the control connection is reset, with no reply. Smaller files
     // download normally.
     qint64 dropAfterBytes = -1;
+    int dropTimes = 0;              // > 0: only the first dropTimes such downloads are dropped
+    bool noRest = false;            // REST is unknown: a download cannot be resumed
     bool refuseLogin = false;       // every login is answered with 530
     int slowReplyMs = 0;            // the greeting and every command reply come this late
                                     // (not the 226 that ends a transfer)
@@ -61,7 +63,8 @@ public:
     QString url(const QString &serverPath = QStringLiteral("/ZVODL/")) const;
 
     // What the server saw, one line per event: "<connection> CONNECT", "<connection> <command
-    // line>" (the password masked), "<connection> DROP after <n> bytes", "<connection> CLOSE".
+    // line>" (the password masked), "<connection> DROP after <n> bytes", "<connection> SENT <n>
+    // bytes" (at the end of every download's data connection), "<connection> CLOSE".
     // Connections count from 1. A command is logged before it is answered, so once a client
     // has its reply the line is there; CLOSE of a connection the client ended may come later.
     QStringList commandLog() const;

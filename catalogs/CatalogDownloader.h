@@ -2,6 +2,7 @@
 // The catalog downloads of the installation run over the package installer and the download
 // client.
 #include "CatalogDownloads.h"
+#include "ServerDirectoryCopy.h"
 
 namespace zvo {
 
@@ -20,12 +21,20 @@ public:
     bool DownloadATLAS2(const QString &ServerDir, const QString &CatalogDir) override;
     bool DownloadUCAC4(const QString &ServerDir, const QString &CatalogDir) override;
 
+    // The window's "Save" boxes of ATLAS2 and UCAC4 (ckbxSaveATLAS, ckbxSaveUCAC4): keep the
+    // downloaded archives in the catalog's "ZIPFILES" folder. Off until set.
+    void SetSaveATLAS(bool Save) { FSaveATLAS = Save; }
+    void SetSaveUCAC4(bool Save) { FSaveUCAC4 = Save; }
+
 private:
     TFtpClient &FClient;
     TPackageInstaller &FPackages;
     TInstallerState &FState;
     TInstallerHost &FHost;
     TInstallLog &FLog;
+    TServerDirectoryCopy FDirectoryCopy;
+    bool FSaveATLAS = false;
+    bool FSaveUCAC4 = false;
 };
 
 } // namespace zvo

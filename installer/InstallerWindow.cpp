@@ -1,6 +1,7 @@
 #include "InstallerWindow.h"
 
 #include "Appearance.h"
+#include "CatalogDownloader.h"
 #include "DirectoryEdit.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
@@ -8,11 +9,13 @@
 #include "Helpers.h"
 #include "ImageList.h"
 #include "InstallList.h"
+#include "InstallationRun.h"
 #include "InstallerPages.h"
 #include "InstallerSettings.h"
 #include "MainProgramMessage.h"
 #include "ModlessMsg.h"
 #include "OptionChecks.h"
+#include "PackageInstaller.h"
 #include "ProgramInfo.h"
 #include "RootDirs.h"
 #include "SelectionControls.h"
@@ -24,12 +27,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zvo {
 
@@ -227,7 +234,7 @@ void TfrmZVOV12Installer::SaveSettings(bool AtDestruction)
 
 bool TfrmZVOV12Installer::FormCloseQuery()
 {
-    if (FState.Processing) {
+    if (FState.Processing || FRunning) {
         ShowErrorDlg(QStringLiteral("Cannot exit while installing"));
         return false;
     }
@@ -327,11 +334,49 @@ void TfrmZVOV12Installer::ShowSpaceEstimate()
     FSelection->ShowSpaceEstimate();
 }
 
-std::optional<bool> TfrmZVOV12Installer::RunInstallation()
+bool TfrmZVOV12Installer::RunInstallation()
 {
-    if (!FRunInstallation)
-        return std::nullopt;
-    return FRunInstallation();
+    // Stop clears Processing at once, but the run still winds down on this stack: closing
+    // the window under it is refused until it returns.
+    const QScopedValueRollback<bool> running(FRunning, true);
+    if (FRunInstallation)
+        return FRunInstallation();
+    // The install flags and the size estimate must match what the window shows now.
+    RefreshSelection();
+    TPackageInstaller catalogPackages(FIdFTPDL, FmtInstall, FState, *this, *FLog);
+    TCatalogDownloader catalogs(FIdFTPDL, catalogPackages, FState, *this, *FLog);
+    const TRunOptions options = RunOptions();
+    catalogs.SetSaveATLAS(options.ATLAS.SaveZIP);
+    catalogs.SetSaveUCAC4(options.UCAC4.SaveZIP);
+    TInstallationRun run(options, FState, *this, *FLog, FIdFTPDL, FmtInstall, &catalogs);
+    return run.RunInstallation();
+}
+
+TRunOptions TfrmZVOV12Installer::RunOptions() const
+{
+    const auto catalog = [](const QCheckBox *box, const TDirectoryEdit *dir) {
+        TRunCatalog c;
+        c.Selected = box->isChecked();
+        c.Dir = dir->text();
+        return c;
+    };
+    TRunOptions o;
+    o.V12Directory = flxV12Directory->text();
+    o.Backup = ckbxBackup->isChecked();
+    o.BackupDir = flxBackupDir->text();
+    o.Programs = gbxPrograms->isChecked() && ckbxPgmSarvel->isChecked();
+    o.DesktopIcon = ckbxDesktopIcon->isChecked();
+    o.StartMenuIcon = ckbxStartMenuIcon->isChecked();
+    o.Catalogs = gbxCatalogs->isChecked();
+    o.RIZOV3 = catalog(ckbxRIZOV3, flxRIZOV3);
+    o.APASS = catalog(ckbxAPASS, flxAPASS);
+    o.CMC15 = catalog(ckbxCMC15, flxCMC15);
+    o.ATLAS = catalog(ckbxATLAS, flxATLAS);
+    o.ATLAS.SaveZIP = ckbxSaveATLAS->isChecked();
+    o.UCAC4 = catalog(ckbxUCAC4, flxUCAC4);
+    o.UCAC4.SaveZIP = ckbxSaveUCAC4->isChecked();
+    o.DVDISO = catalog(ckbxDVDISO, flxDVDISO);
+    return o;
 }
 
 void TfrmZVOV12Installer::SetStatusText(const QString &Text)
@@ -360,18 +405,25 @@ void TfrmZVOV12Installer::LogChanged()
 
 void TfrmZVOV12Installer::RunStarted()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FRunCursor = true;
+    btnCancel->setEnabled(true);
     btnCancel->setText(QStringLiteral("Stop"));
     imgVList().SetButtonImage(btnCancel, QStringLiteral("Stop Sign_48px"));
-    btnCancel->setEnabled(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    btnPrevious->setEnabled(false);
+    btnNext->setEnabled(false);
 }
 
 void TfrmZVOV12Installer::RunEnded()
 {
+    // Only the run's own hourglass: a cursor someone else set stays.
+    if (std::exchange(FRunCursor, false))
+        QApplication::restoreOverrideCursor();
     btnCancel->setEnabled(false);
     btnCancel->setText(QStringLiteral("Cancel"));
     imgVList().SetButtonImage(btnCancel, QStringLiteral("Cancel_48px"));
-    QApplication::restoreOverrideCursor();
+    btnPrevious->setEnabled(true);
+    btnNext->setEnabled(false);
 }
 
 void TfrmZVOV12Installer::ShowPage(int Index)

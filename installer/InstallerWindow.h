@@ -8,10 +8,10 @@
 #include "InstallTable.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
+#include "RunOptions.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +36,7 @@ class TWizardFlow;
 class TfrmZVOV12Installer : public TfrmZVO, public TInstallerHost {
     Q_OBJECT
 public:
-    // The installation run: true on success. Until the run is built the window has none.
+    // A stand-in for the installation run, for tests of the wizard alone: true on success.
     using TRunInstallation = std::function<bool()>;
 
     static const QString SettingsFileName; // "ZVOV12InstallSettings.ini"
@@ -60,6 +60,7 @@ public:
     const QString &ProgramFolder() const { return FProgramFolder; }
     int PageCount() const;
 
+    // Without a stand-in (the program's case) Install starts the real run.
     void SetRunInstallation(TRunInstallation Run) { FRunInstallation = std::move(Run); }
 
     // Operations of the window; the wizard's live in TWizardFlow.
@@ -82,8 +83,11 @@ public:
     void ResetCatalogs(QCheckBox *Sender);
     void ckbxPgmSarvelClick();
     void ShowSpaceEstimate();
-    // The run's outcome, or nothing when this build has no run.
-    std::optional<bool> RunInstallation();
+    // The installation run over the window's state, log, client and table: true when it
+    // reached its end. Errors it does not handle itself are raised after its clean-up.
+    bool RunInstallation();
+    // The controls the run reads, as they are now.
+    TRunOptions RunOptions() const;
 
     // TInstallerHost
     void SetStatusText(const QString &Text) override;
@@ -151,6 +155,8 @@ private:
     bool FTerminated = false;
     bool FShown = false;
     bool FDestroyed = false;
+    bool FRunCursor = false; // the hourglass of RunStarted is up
+    bool FRunning = false;   // RunInstallation is on the stack, stopped or not
 };
 
 } // namespace zvo

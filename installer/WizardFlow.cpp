@@ -1,11 +1,13 @@
 #include "WizardFlow.h"
 
+#include "Error.h"
 #include "Helpers.h"
 #include "InstallerWindow.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <exception>
 #include <utility>
 
 namespace zvo {
@@ -15,8 +17,6 @@ const QString TWizardFlow::CancelQuestion =
     QStringLiteral("Canceling will result in an incomplete installation\r\rDo you want to cancel?");
 const QString TWizardFlow::CloseNotice =
     QStringLiteral("The installation program will close. Try again later.");
-const QString TWizardFlow::NoRunNotice = QStringLiteral(
-    "Installing is not built into this version of the installer yet.\rNothing was installed.");
 
 namespace {
 const QString kNextArrow = QStringLiteral("Next >");
@@ -78,15 +78,24 @@ void TWizardFlow::InstallClick()
                        {QStringLiteral("Yes"), QStringLiteral("NO!")});
     if (answer == mrNo)
         return;
-    const std::optional<bool> succeeded = w.RunInstallation();
-    if (!succeeded) {
-        ShowMessageDlg(NoRunNotice, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
-        return;
-    }
+    const std::optional<bool> succeeded = RunShowingErrors();
+    if (!succeeded)
+        return; // the error is shown; the user stays on this page
     if (*succeeded)
         RunSucceeded();
     else
         RunFailed();
+}
+
+std::optional<bool> TWizardFlow::RunShowingErrors()
+{
+    // The run has done its clean-up before an error gets here.
+    try {
+        return w.RunInstallation();
+    } catch (const std::exception &e) {
+        ShowMessageDlg(ErrorMessage(e), {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+    }
+    return std::nullopt;
 }
 
 void TWizardFlow::RunSucceeded()

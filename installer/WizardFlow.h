@@ -3,6 +3,8 @@
 // question, what follows a run, the reset after a failed one, and the Cancel button.
 #include <QString>
 
+#include <optional>
+
 class QObject;
 
 namespace zvo {
@@ -14,7 +16,6 @@ public:
     static const QString RunQuestion;     // "Run the installation?"
     static const QString CancelQuestion;  // asked before a run is stopped
     static const QString CloseNotice;     // Cancel outside a run
-    static const QString NoRunNotice;     // this build has no installation run
 
     explicit TWizardFlow(TfrmZVOV12Installer &Window) : w(Window) {}
 
@@ -27,6 +28,8 @@ private:
     void NavigateBeforeConfirm(QObject *Sender, int i);
     void NavigateFromConfirm(QObject *Sender, int i);
     void InstallClick();
+    // The run's result; nothing when it raised an error, which has been shown.
+    std::optional<bool> RunShowingErrors();
     void RunSucceeded();
     void RunFailed();
     bool InRun() const;

@@ -117,8 +117,16 @@ echo "FTPS server (pid $server_pid) serving $demo/server on 127.0.0.1:$port"
 
 # --- the installer's settings files ---------------------------------------------------------
 mkdir -p "$installer_dir" "$demo/drive_c"
+# The launcher's shortcuts go into existing shell folders only.
+mkdir -p "$demo/drive_c/Users/Demo/Desktop" "$demo/drive_c/Users/Demo/Start Menu" \
+  "$demo/drive_c/Users/Demo/SendTo" "$demo/drive_c/Users/Demo/Quick Launch"
 "$python" tools/demo/set_ini_keys.py "$installer_dir/ZVOV12InstallSettings.ini" Server \
   Host=127.0.0.1 "Port=$port" "User=$user" "Password=$password"
+# A first demo start gets a temporary download folder; a person's later choice stays.
+if ! grep -qi '^flxTempDir\.Text=.' "$installer_dir/ZVOV12InstallSettings.ini"; then
+  "$python" tools/demo/set_ini_keys.py "$installer_dir/ZVOV12InstallSettings.ini" Components \
+    'flxTempDir.Text=C:\ZVOTemp\'
+fi
 printf '[Drives]\r\nC=%s\r\nZ=/\r\n\r\n[ShellFolders]\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
   "$demo/drive_c" \
   'Desktop=C:\Users\Demo\Desktop\' \

@@ -2,10 +2,12 @@
 // run (given by a stand-in run), Cancel and Stop, closing during a run, and the updater.
 #include "InstallerWindowFixture.h"
 
+#include "Error.h"
 #include "FileSystem.h"
 #include "RootDirs.h"
 #include "WizardFlow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <functional>
+#include <stdexcept>
 
 using namespace zvo;
 using zvo::test::TDialogScript;
@@ -81,17 +85,44 @@ TEST_F(installer_Wizard, AnsweringNoToTheQuestionStaysOnTheConfirmationPage)
     EXPECT_EQ(Window().btnNext->text(), "Install");
 }
 
-TEST_F(installer_Wizard, WithoutARunTheUserIsToldPlainlyAndStaysOnThePage)
+TEST_F(installer_Wizard, AnErrorRaisedByTheRunIsShownAndTheUserStaysOnTheConfirmationPage)
 {
     Start();
     GoToConfirm();
-    TDialogScript boxes;
-    boxes.Press("Yes").Press("OK");
-    Click("btnNext");
-    ASSERT_EQ(boxes.MessageTexts().size(), 2);
-    EXPECT_EQ(boxes.MessageTexts().at(1), QString(TWizardFlow::NoRunNotice).replace('\r', '\n'));
-    EXPECT_EQ(PageName(), "tsConfirm");
-    EXPECT_EQ(Window().btnNext->text(), "Install");
+    const QString logName = Window().Log().FLogName();
+    struct TRaised {
+        const char *name;
+        std::function<void()> raise;
+        QString shown;
+    };
+    const QList<TRaised> cases = {
+        {"the project's own error", [] { throw EZVOError("Cannot change to \"/ZVODL/\""); },
+         "Cannot change to \"/ZVODL/\""},
+        {"any other error", [] { throw std::runtime_error("out of memory"); }, "out of memory"},
+    };
+    for (const TRaised &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window().SetRunInstallation([&] {
+            // As the run does: its clean-up has run before the error leaves it.
+            Window().RunStarted();
+            Window().RunEnded();
+            c.raise();
+            return true;
+        });
+        TDialogScript boxes;
+        boxes.Press("Yes").Press("OK");
+        Click("btnNext");
+        ASSERT_EQ(boxes.Messages().size(), 2);
+        EXPECT_EQ(boxes.MessageTexts().at(1), c.shown);
+        EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
+        EXPECT_EQ(PageName(), "tsConfirm");
+        EXPECT_TRUE(Window().btnPrevious->isEnabled());
+        EXPECT_FALSE(Window().btnNext->isEnabled());
+        EXPECT_EQ(Window().btnCancel->text(), "Cancel");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(Window().Log().FLogName(), logName); // no failed-run switch of the log
+        Window().btnNext->setEnabled(true); // as after Prev and Next again
+    }
 }
 
 TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
@@ -186,6 +217,7 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
     boxes.Press("OK");                                   // Cannot exit while installing
     boxes.Press("No");                                   // first Stop: go on
     boxes.Press("Yes");                                  // second Stop: cancel
+    boxes.Press("OK");                                   // still winding down: no exit
     boxes.Press("No");                                   // offer to view the log
     bool abortSeenInRun = false;
     Window().SetRunInstallation([&] {
@@ -193,6 +225,11 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
         w.State().Processing = true;
         w.RunStarted();
         EXPECT_EQ(w.btnCancel->text(), "Stop");
+        EXPECT_TRUE(w.btnCancel->isEnabled());
+        EXPECT_FALSE(w.btnPrevious->isEnabled());
+        EXPECT_FALSE(w.btnNext->isEnabled());
+        const QCursor *cursor = QApplication::overrideCursor();
+        EXPECT_TRUE(cursor && cursor->shape() == Qt::WaitCursor);
         // Prev and Next do nothing during a run.
         QTest::mouseClick(w.btnPrevious, Qt::LeftButton);
         EXPECT_EQ(PageName(), "tsConfirm");
@@ -206,6 +243,8 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
         QTest::keyClick(w.memConfirm, Qt::Key_Escape);
         abortSeenInRun = w.State().Abort;
         EXPECT_FALSE(w.State().Processing);
+        // Stopped, but the run has not returned yet: closing stays refused.
+        EXPECT_FALSE(w.close());
         w.RunEnded();
         return false;
     });
@@ -216,6 +255,7 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
     EXPECT_EQ(boxes.MessageTexts().at(2),
               "Canceling will result in an incomplete installation\n\nDo you want to cancel?");
     EXPECT_EQ(boxes.Messages().at(2).Kind, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(boxes.MessageTexts().at(4), "Cannot exit while installing");
     EXPECT_EQ(PageName(), "tsWelcome");
     EXPECT_EQ(Window().btnCancel->text(), "Cancel");
     EXPECT_FALSE(Window().btnCancel->isEnabled());

@@ -96,8 +96,9 @@ GROUPS = [
         ("Lookups", 26000, ["Common\\Lookups.txt"]),
     ]),
     ("Databases", "/ZVODL/Databases/", "Databases\\", "Databases\\", [
-        ("Fixed DB", 120000, ["ZVOFixed.sdb"]),
-        ("User DB", 60000, ["ZVOUser.sdb"]),
+        # The six databases a backup copies, so a second install can back them up.
+        ("Fixed DB", 120000, ["asteroids.sdb", "astrometry.sdb", "doublestars.sdb"]),
+        ("User DB", 60000, ["settings.sdb", "aavso.sdb", "photometry.sdb"]),
     ]),
     ("Docs", "/ZVODL/Docs/", "Docs\\", "", [
         ("Documentation", 250000, ["ZVOV12Guide.pdf", "ZVOV12ReleaseNotes.txt"]),

@@ -1,0 +1,23 @@
+#pragma once
+// Ed25519 signatures of whole files: the maker signs the install list with a private key, the
+// installer checks it with the public key it was built with.
+#include "Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zvo {
+
+// True when Signature (64 bytes) is PublicKey's (32 raw bytes) signature of Message. False
+// for a wrong signature, a key or signature of the wrong length, never an exception.
+bool VerifyEd25519(const QByteArray &Message, const QByteArray &Signature,
+                   const QByteArray &PublicKey);
+
+// Signs Message with a private key in PEM form (as `openssl genpkey -algorithm ed25519`
+// writes it). EZVOError when the key is not an Ed25519 private key.
+QByteArray SignEd25519(const QByteArray &Message, const QByteArray &PrivateKeyPem);
+
+// The raw 32-byte public key of a PEM private or public Ed25519 key; EZVOError otherwise.
+QByteArray Ed25519PublicKey(const QByteArray &KeyPem);
+
+} // namespace zvo

@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 
 namespace zvo {
@@ -17,6 +18,11 @@ struct TInstallRecord {
     QString DestPath;    // relative to the family root until the run makes it absolute
     double SizeMB = 0;   // rounded to 3 decimals
     QDateTime Updated = ZeroDateTime(); // kept from the list; nothing reads it
+    // The package's SHA-256 (lower-case hex) when the list gives one; empty: not checked.
+    QString SHA256;
+    // A catalog's checksum lists: the SHA-256 of the SHA256SUMS file of its server folder
+    // (key "") and of each sub-folder that has one (key: the sub-folder's name, lower case).
+    QMap<QString, QString> SHA256SUMS;
 
     // Widths of the text fields: a longer value cannot be stored.
     static constexpr int CategoryWidth = 50;

@@ -10,9 +10,11 @@
 
 namespace zvo {
 
-TATLAS2Download::TATLAS2Download(TPackageInstaller &Packages, TInstallerState &State,
+TATLAS2Download::TATLAS2Download(TFtpClient &IdFTPDL, const TCatalogChecksums &Checksums,
+                                 TPackageInstaller &Packages, TInstallerState &State,
                                  TInstallLog &Log, bool SaveZIP)
-    : FPackages(Packages), FState(State), FLog(Log), FSaveZIP(SaveZIP)
+    : FClient(IdFTPDL), FChecksums(Checksums), FPackages(Packages), FState(State), FLog(Log),
+      FSaveZIP(SaveZIP)
 {
 }
 
@@ -37,20 +39,27 @@ bool TATLAS2Download::DownloadATLAS2(const QString &ServerDir, const QString &Ca
         ClearTemp();
         return false;
     }
-    const bool done = DownloadZones(ServerDir, D, SaveDir);
+    std::optional<TChecksums> sums;
+    if (!FetchArchiveChecksums(FClient, FChecksums, ServerDir, FState.TmpDLDir, FLog, sums)) {
+        ShowMessageDlg("ERROR: " + ChecksumListName, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
+                       TMsgDlgType::mtError);
+        ClearTemp();
+        return false;
+    }
+    const bool done = DownloadZones(ServerDir, D, SaveDir, sums ? &*sums : nullptr);
     ClearTemp();
     return done;
 }
 
 bool TATLAS2Download::DownloadZones(const QString &ServerDir, const QString &D,
-                                    const QString &SaveDir)
+                                    const QString &SaveDir, const QMap<QString, QString> *Sums)
 {
     for (int K = 0; K < ZoneCount && !FState.Abort; ++K) {
         const QString Z = ZoneName(K);
         FLog.AddToLog("PROCESSING Zone: " + Z);
         DeleteFiles(D + Z + "\\", QStringLiteral("*.rc2"));
         if (!FPackages.DownloadAndInstall(ServerDir, D, {Z + ".zip"},
-                                          FSaveZIP && !FState.NoZIPATLAS, SaveDir)) {
+                                          FSaveZIP && !FState.NoZIPATLAS, SaveDir, Sums)) {
             ShowMessageDlg("ERROR: " + Z + ".zip", {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
                            TMsgDlgType::mtError);
             return false;

@@ -1,10 +1,14 @@
 #pragma once
 // The start that the ATLAS2 and UCAC4 archive downloads share: the temporary download folder
 // made and emptied, and the folder the archives are kept in.
+#include "ChecksumList.h"
+
 #include <QString>
+#include <optional>
 
 namespace zvo {
 
+class TFtpClient;
 class TInstallLog;
 
 // Makes the temporary download folder and deletes its files. False, after the error box,
@@ -16,5 +20,13 @@ bool PrepareTempDir(const QString &TmpDLDir);
 // without it: No logs StopLine and gives false; Yes goes on as if Save was not asked for.
 bool PrepareSaveDir(const QString &CatalogDir, bool Save, const QString &StopLine,
                     TInstallLog &Log, bool &NoZIP, QString &SaveDir);
+
+// The checksum list of the archives' server folder, when the install list names one: Sums
+// is left empty otherwise. False, after the log lines of a failed download, when the list
+// cannot be had or is not the one named; nothing of the folder is fetched then. A lost
+// connection is raised, as the archives' own downloads raise it.
+bool FetchArchiveChecksums(TFtpClient &Client, const TCatalogChecksums &Checksums,
+                           const QString &ServerDir, const QString &TmpDLDir, TInstallLog &Log,
+                           std::optional<TChecksums> &Sums);
 
 } // namespace zvo

@@ -3,6 +3,7 @@
 #include "ATLAS2Download.h"
 #include "CatalogArchives.h"
 #include "FileSystem.h"
+#include "FtpClient.h"
 #include "Helpers.h"
 #include "InstallLog.h"
 #include "LogStrings.h"
@@ -46,6 +47,27 @@ bool PrepareSaveDir(const QString &CatalogDir, bool Save, const QString &StopLin
     return true;
 }
 
+bool FetchArchiveChecksums(TFtpClient &Client, const TCatalogChecksums &Checksums,
+                           const QString &ServerDir, const QString &TmpDLDir, TInstallLog &Log,
+                           std::optional<TChecksums> &Sums)
+{
+    const QString listSha256 = Checksums.ListSha256(ServerDir);
+    if (listSha256.isEmpty())
+        return true;
+    try {
+        Client.ChangeDir(ServerDir);
+        Sums = FetchChecksumList(Client, TmpDLDir, listSha256);
+        return true;
+    } catch (const EZVOError &e) {
+        const auto *ftp = dynamic_cast<const EFtpError *>(&e);
+        if (ftp && ftp->IsNetworkError())
+            throw; // a lost connection is the caller's, as for the archives themselves
+        Log.AddToLog(SP9 + "Error downloading: " + ChecksumListName);
+        Log.AddToLog(SP9 + "Exception: " + e.Message());
+        return false;
+    }
+}
+
 TCatalogDownloader::TCatalogDownloader(TFtpClient &IdFTPDL, TPackageInstaller &Packages,
                                        TInstallerState &State, TInstallerHost &Host,
                                        TInstallLog &Log)
@@ -61,7 +83,9 @@ bool TCatalogDownloader::CopyServerDirectory(const QString &ServerDir, const QSt
 
 bool TCatalogDownloader::DownloadATLAS2(const QString &ServerDir, const QString &CatalogDir)
 {
-    return TATLAS2Download(FPackages, FState, FLog, FSaveATLAS).DownloadATLAS2(ServerDir, CatalogDir);
+    return TATLAS2Download(FClient, FDirectoryCopy.Checksums(), FPackages, FState, FLog,
+                           FSaveATLAS)
+        .DownloadATLAS2(ServerDir, CatalogDir);
 }
 
 bool TCatalogDownloader::DownloadUCAC4(const QString &ServerDir, const QString &CatalogDir)

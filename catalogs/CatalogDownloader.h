@@ -25,6 +25,9 @@ public:
     // downloaded archives in the catalog's "ZIPFILES" folder. Off until set.
     void SetSaveATLAS(bool Save) { FSaveATLAS = Save; }
     void SetSaveUCAC4(bool Save) { FSaveUCAC4 = Save; }
+    // The checksum lists the install list names (TCatalogChecksums::FromTable); a folder
+    // without one is copied unchecked, as every folder is until this is set.
+    void SetChecksums(const TCatalogChecksums &Checksums) { FDirectoryCopy.SetChecksums(Checksums); }
 
 private:
     TFtpClient &FClient;

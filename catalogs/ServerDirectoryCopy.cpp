@@ -40,8 +40,11 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
     FState.CurFileSize = 0;
     QList<TFtpListItem> files;
     for (const TFtpListItem &item : FClient.DirectoryListing())
-        if (item.ItemType == TFtpItemType::File)
+        if (item.ItemType == TFtpItemType::File && item.FileName != ChecksumListName)
             files << item;
+    std::optional<TChecksums> sums;
+    if (!FetchSums(ServerDir, sums))
+        return false;
     const int N = int(files.size());
     for (int I = 1; I <= N; ++I) {
         if (FState.Abort)
@@ -50,17 +53,36 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
         FState.CurFileSize = qMax<qint64>(E.Size, 0) / kBytesPerMB;
         FState.XferPreString = XferPreStringOf(E.FileName, I, N, FState.CurFileSize);
         FHost.SetStatusText(" Downloading: " + E.FileName);
-        CopyFile(E, ServerDir, local);
+        CopyFile(E, ServerDir, local, sums ? &*sums : nullptr);
     }
     FHost.SetStatusText(QString());
     return true;
 }
 
+bool TServerDirectoryCopy::FetchSums(const QString &ServerDir, std::optional<TChecksums> &Sums)
+{
+    const QString listSha256 = FChecksums.ListSha256(ServerDir);
+    if (listSha256.isEmpty())
+        return true;
+    try {
+        Sums = FetchChecksumList(FClient, FState.TmpDLDir, listSha256);
+        return true;
+    } catch (const EZVOError &e) {
+        ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
+                       TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+        return false;
+    }
+}
+
 void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &ServerDir,
-                                    const QString &LocalDir)
+                                    const QString &LocalDir, const TChecksums *Sums)
 {
     try {
-        Fetch(Entry, ServerDir, LocalDir + Entry.FileName);
+        const QString sha256 = Sums ? Sums->value(Entry.FileName) : QString();
+        if (Sums && sha256.isEmpty())
+            throw EZVOError(QStringLiteral("%1 is not in the folder's checksum list %2")
+                                .arg(Entry.FileName, ChecksumListName));
+        Fetch(Entry, ServerDir, LocalDir + Entry.FileName, sha256);
     } catch (const EZVOError &e) {
         ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
                        TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
@@ -68,12 +90,13 @@ void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &Se
 }
 
 // A catalog file stays where it lands, so it is forced to disk before it takes its name.
+// A file whose checksum differs never takes its name: the one there before stays.
 void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &ServerDir,
-                                 const QString &LocalPath)
+                                 const QString &LocalPath, const QString &Sha256)
 {
     TFtpPartialDownload partial; // what a dropped transfer received, for the one repeat
     try {
-        FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial);
+        FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial, Sha256);
         return;
     } catch (const EFtpError &e) {
         if (!e.IsNetworkError())
@@ -82,7 +105,7 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
     FClient.Connect();
     // A new connection starts in the login folder: the listing's names belong to ServerDir.
     FClient.ChangeDir(ServerDir);
-    FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial);
+    FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial, Sha256);
 }
 
 } // namespace zvo

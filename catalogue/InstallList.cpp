@@ -1,15 +1,37 @@
 #include "InstallList.h"
 
+#include "FileReplace.h"
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "InstallListReader.h"
+#include "Signature.h"
 #include "WinPath.h"
+
+#include <QFile>
+
+#ifndef ZVO_LIST_PUBLIC_KEY
+#define ZVO_LIST_PUBLIC_KEY ""
+#endif
 
 namespace zvo {
 
 namespace {
 
 const QString kListName = QStringLiteral("InstallList.ini");
+const QString kSignatureName = QStringLiteral("InstallList.ini.sig");
+const QString kSigSuffix = QStringLiteral(".sig");
+
+QByteArray &publicKey()
+{
+    static QByteArray key = QByteArray::fromHex(QByteArrayLiteral(ZVO_LIST_PUBLIC_KEY));
+    return key;
+}
+
+QByteArray readAll(const QString &winPath)
+{
+    QFile file(HostPath(winPath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 bool connectClient(TFtpClient &IdFTPDL)
 {
@@ -29,11 +51,32 @@ bool connectClient(TFtpClient &IdFTPDL)
     return true;
 }
 
-bool downloadList(TFtpClient &IdFTPDL, const QString &localFile)
+// The signature comes over the same connection; a server without one cannot be trusted.
+bool downloadSignature(TFtpClient &IdFTPDL, const QString &sigFile)
+{
+    try {
+        IdFTPDL.Get(kSignatureName, sigFile);
+        return true;
+    } catch (const EFtpError &e) {
+        IdFTPDL.Disconnect();
+        ShowErrorDlg(e.IsNetworkError()
+                         ? QStringLiteral("Error downloading InstallList.ini")
+                         : QStringLiteral("InstallList.ini is not signed: its signature "
+                                          "InstallList.ini.sig could not be downloaded\r")
+                               + e.Message());
+        return false;
+    }
+}
+
+// `listFile`: where the list is downloaded to; with a key a side name, so that a list that is
+// refused never takes the local copy's place.
+bool downloadList(TFtpClient &IdFTPDL, const QString &listFile)
 {
     try {
         IdFTPDL.ChangeDir(QStringLiteral("/ZVODL/"));
-        IdFTPDL.Get(kListName, localFile);
+        IdFTPDL.Get(kListName, listFile);
+        if (!publicKey().isEmpty() && !downloadSignature(IdFTPDL, listFile + kSigSuffix))
+            return false;
     } catch (const EFtpError &e) {
         IdFTPDL.Disconnect();
         // A network error has the short message; a refusal says what the server refused.
@@ -46,13 +89,45 @@ bool downloadList(TFtpClient &IdFTPDL, const QString &localFile)
     return true;
 }
 
+// Checks the downloaded list against its signature before anything reads it, and only then
+// puts it in the local copy's place. The side files go in every case.
+bool acceptSignedList(const QString &uncheckedFile, const QString &localFile)
+{
+    const QByteArray list = readAll(uncheckedFile);
+    const bool signedByMaker =
+        VerifyEd25519(list, readAll(uncheckedFile + kSigSuffix), publicKey());
+    RemoveFile(uncheckedFile + kSigSuffix);
+    RemoveFile(uncheckedFile);
+    if (!signedByMaker) {
+        ShowErrorDlg(QStringLiteral("InstallList.ini is not signed by the maker: the install "
+                                    "list was changed on its way or comes from elsewhere, so "
+                                    "nothing is installed from it"));
+        return false;
+    }
+    if (!ReplaceFileContents(localFile, list)) {
+        ShowErrorDlg(QStringLiteral("Error getting InstallList.ini"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QString &LocalDir)
 {
     const QString dir = IncludeTrailingBackslash(LocalDir.isEmpty() ? ProgramDir() : LocalDir);
     const QString localFile = dir + kListName;
-    if (!connectClient(IdFTPDL) || !downloadList(IdFTPDL, localFile))
+    const bool checked = !publicKey().isEmpty();
+    const QString downloaded = checked ? localFile + QStringLiteral(".unchecked") : localFile;
+    if (!connectClient(IdFTPDL))
+        return false;
+    if (!downloadList(IdFTPDL, downloaded)) {
+        RemoveFile(downloaded + kSigSuffix); // a list without its signature is no use
+        if (checked)
+            RemoveFile(downloaded);
+        return false;
+    }
+    if (checked && !acceptSignedList(downloaded, localFile))
         return false;
     if (!FileExists(localFile)) {
         ShowErrorDlg(QStringLiteral("Error getting InstallList.ini"));
@@ -64,6 +139,16 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QStrin
         return false;
     }
     return true;
+}
+
+void SetListPublicKey(const QByteArray &RawKey)
+{
+    publicKey() = RawKey;
+}
+
+QByteArray ListPublicKey()
+{
+    return publicKey();
 }
 
 } // namespace zvo

@@ -4,6 +4,7 @@
 #include "FtpClient.h"
 #include "InstallTable.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace zvo {
@@ -12,7 +13,16 @@ namespace zvo {
 // (the program's folder unless told otherwise), disconnects, and appends a record per
 // section to mtInstall. Every failure shows its own error box and gives false; the client
 // is disconnected afterwards in every case.
+//
+// With a public key set, the list's signature "InstallList.ini.sig" is fetched over the same
+// connection too, and a list whose signature is missing or not the key's is refused (its
+// local copy removed) before anything is read from it.
 bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
                      const QString &LocalDir = QString());
+
+// The raw 32-byte Ed25519 key the list must be signed with; empty: the list is not checked.
+// Starts as the build's ZVO_LIST_PUBLIC_KEY.
+void SetListPublicKey(const QByteArray &RawKey);
+QByteArray ListPublicKey();
 
 } // namespace zvo

@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "FormatSettings.h"
 #include "IniFile.h"
+#include "Sha256.h"
 #include "WinPath.h"
 
 #include <QSet>
@@ -16,6 +17,36 @@ namespace {
 bool readFlag(const TIniSnapshot &ini, const QString &section, const char *key)
 {
     return ini.ReadInteger(section, QString::fromLatin1(key), 1) != 0;
+}
+
+// A checksum key: absent or empty is no checksum; anything but 64 hex digits is a bad section.
+QString readChecksum(const TIniSnapshot &ini, const QString &section, const QString &key)
+{
+    const QString value = ini.ReadString(section, key, QString());
+    if (value.trimmed().isEmpty())
+        return QString();
+    const QString hex = NormalizedSha256Hex(value);
+    if (hex.isEmpty())
+        throw EInstallTableError(key + QStringLiteral(" is not a SHA-256 checksum"));
+    return hex;
+}
+
+// "SHA256SUMS" for the record's server folder, "SHA256SUMS.<sub-folder>" for a sub-folder.
+void readChecksumLists(const TIniSnapshot &ini, const QString &section, TInstallRecord &r)
+{
+    const QString base = QStringLiteral("SHA256SUMS");
+    for (const QString &key : ini.ReadSection(section)) {
+        QString folder;
+        if (key.compare(base, Qt::CaseInsensitive) == 0)
+            folder = QString();
+        else if (key.startsWith(base + '.', Qt::CaseInsensitive) && key.size() > base.size() + 1)
+            folder = key.mid(base.size() + 1).toLower();
+        else
+            continue;
+        const QString hex = readChecksum(ini, section, key);
+        if (!hex.isEmpty())
+            r.SHA256SUMS.insert(folder, hex);
+    }
 }
 
 TInstallRecord readRecord(const TIniSnapshot &ini, const QString &section)
@@ -34,6 +65,8 @@ TInstallRecord readRecord(const TIniSnapshot &ini, const QString &section)
     QDateTime updated;
     if (TryStrToDateTime(ini.ReadString(section, QStringLiteral("Updated"), QString()), updated))
         r.Updated = updated;
+    r.SHA256 = readChecksum(ini, section, QStringLiteral("SHA256"));
+    readChecksumLists(ini, section, r);
     return r;
 }
 

@@ -32,6 +32,18 @@ bool IsZipName(const QString &name)
     return name.toUpper().endsWith(QStringLiteral(".ZIP"));
 }
 
+// The checksum a list gives for the file, matched as the listing is: without regard to case.
+QString ChecksumOf(const QMap<QString, QString> &Checksums, const QString &name)
+{
+    const auto exact = Checksums.constFind(name);
+    if (exact != Checksums.constEnd())
+        return exact.value();
+    for (auto it = Checksums.constBegin(); it != Checksums.constEnd(); ++it)
+        if (QString::compare(it.key(), name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+
 } // namespace
 
 TPackageInstaller::TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
@@ -124,7 +136,10 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         FHost.ProcessMessages();
         if (FState.Abort)
             return false;
-        if (!DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString()))
+        // A record without a checksum installs unchecked, as lists before checksums did.
+        const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
+        if (!DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString(),
+                                rec.SHA256.isEmpty() ? nullptr : &checksum))
             return false;
     }
     return true;
@@ -135,7 +150,8 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
 
 bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QString &DestPath,
                                            const QStringList &FileNames, bool SaveZIP,
-                                           const QString &ZIPSaveDir)
+                                           const QString &ZIPSaveDir,
+                                           const QMap<QString, QString> *Checksums)
 {
     FState.CurFileSize = 0;
     if (FState.Abort)
@@ -171,7 +187,7 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         }
         FState.LI = listing.at(match);
         try {
-            if (!InstallEntry(name, DestPath, SaveZIP, ZIPSaveDir))
+            if (!InstallEntry(name, DestPath, SaveZIP, ZIPSaveDir, Checksums))
                 return false;
         } catch (const std::exception &e) {
             FLog.AddToLog(SP6 + "Error processing: " + name);
@@ -183,7 +199,8 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
 }
 
 bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
-                                     const QString &ZIPSaveDir)
+                                     const QString &ZIPSaveDir,
+                                     const QMap<QString, QString> *Checksums)
 {
     const TFtpListItem entry = FState.LI;
     const QString F = entry.FileName;
@@ -193,7 +210,12 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPat
     FLog.AddToLog(SP6 + "Downloading:" + F);
     FState.XferPreString = "Downloading: " + F;
     try {
-        FClient.Get(entry, L);
+        const QString expected = Checksums ? ChecksumOf(*Checksums, Name) : QString();
+        if (Checksums && expected.isEmpty())
+            throw EZVOError(QStringLiteral("The checksum list names no checksum for %1")
+                                .arg(Name));
+        // A file whose checksum differs is removed by the client before it takes its name.
+        FClient.Get(entry, L, TFtpDurability::Temporary, expected);
     } catch (const std::exception &e) {
         FLog.AddToLog(SP9 + "Error downloading: " + Name);
         FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));

@@ -4,6 +4,7 @@
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +30,13 @@ public:
     // with trailing "\"); with SaveZIP and a non-blank ZIPSaveDir each file is also copied
     // there. True when every name was handled to the end (a name missing from the listing is
     // shown and passed over); false when one failed, Abort was found or the folder is empty.
+    // With Checksums (file name, either case -> SHA-256 hex) every file must have one and
+    // match it: a file without one or with another fails as a download, removed before
+    // anything is copied or extracted from it.
     bool DownloadAndInstall(const QString &ServerPath, const QString &DestPath,
                             const QStringList &FileNames, bool SaveZIP,
-                            const QString &ZIPSaveDir);
+                            const QString &ZIPSaveDir,
+                            const QMap<QString, QString> *Checksums = nullptr);
 
     // Copies what lies in the temporary download folder into DestDir, newer files only.
     bool CopyFromTempDir(const QString &DestDir);
@@ -54,7 +59,7 @@ private:
     bool InstallRows(const QList<int> &Rows);
     // One matched listing entry (State.LI): size, download, saved copy, extraction.
     bool InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
-                      const QString &ZIPSaveDir);
+                      const QString &ZIPSaveDir, const QMap<QString, QString> *Checksums);
     bool SaveCopy(const QString &Name, const QString &L, const QString &F,
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);

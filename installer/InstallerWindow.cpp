@@ -348,6 +348,7 @@ bool TfrmZVOV12Installer::RunInstallation()
     const TRunOptions options = RunOptions();
     catalogs.SetSaveATLAS(options.ATLAS.SaveZIP);
     catalogs.SetSaveUCAC4(options.UCAC4.SaveZIP);
+    catalogs.SetChecksums(TCatalogChecksums::FromTable(FmtInstall));
     TInstallationRun run(options, FState, *this, *FLog, FIdFTPDL, FmtInstall, &catalogs);
     return run.RunInstallation();
 }

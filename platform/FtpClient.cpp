@@ -335,29 +335,33 @@ qint64 TFtpClient::SizeOf(const QByteArray &path)
     return static_cast<qint64>(size);
 }
 
-void TFtpClient::Get(const QString &remoteName, const QString &localPath,
-                     TFtpDurability durability)
+QString TFtpClient::Get(const QString &remoteName, const QString &localPath,
+                        TFtpDurability durability)
 {
     RequireIdleConnection();
-    GetFrom(ResolvePath(remoteName.toUtf8(), false), localPath, durability);
+    return GetFrom(ResolvePath(remoteName.toUtf8(), false), localPath, durability);
 }
 
-void TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
-                     TFtpDurability durability)
+QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
+                        TFtpDurability durability, const QString &expectedSha256)
 {
     RequireIdleConnection();
-    GetFrom(ResolvePath(entry.RawName, false), localPath, durability);
+    return GetFrom(ResolvePath(entry.RawName, false), localPath, durability, nullptr,
+                   expectedSha256);
 }
 
-void TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
-                     TFtpDurability durability, TFtpPartialDownload &partial)
+QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
+                        TFtpDurability durability, TFtpPartialDownload &partial,
+                        const QString &expectedSha256)
 {
     RequireIdleConnection();
-    GetFrom(ResolvePath(entry.RawName, false), localPath, durability, &partial);
+    return GetFrom(ResolvePath(entry.RawName, false), localPath, durability, &partial,
+                   expectedSha256);
 }
 
-void TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
-                         TFtpDurability durability, TFtpPartialDownload *partial)
+QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
+                            TFtpDurability durability, TFtpPartialDownload *partial,
+                            const QString &expectedSha256)
 {
     const QString host = HostPath(localPath);
     if (host.isEmpty())
@@ -370,6 +374,8 @@ void TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
         kept.FHostPath = host;
     }
     TFtpDownloadFile &file = *kept.FFile;
+    if (!file.IsOpen())
+        file.SetHashing(FTakeSha256 || !expectedSha256.trimmed().isEmpty());
     if (!file.IsOpen() && !file.Open()) {
         const QString error = file.ErrorString();
         kept.Drop();
@@ -403,11 +409,20 @@ void TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
             throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), rc);
         throw EFtpError(error, rc);
     }
+    const QString digest = file.FinishSha256Hex();
+    const QString expected = expectedSha256.trimmed().toLower();
+    if (!expected.isEmpty() && digest != expected) {
+        kept.Drop(); // the side file goes; localPath stays as it was
+        throw EFtpError(QStringLiteral("The checksum of %1 does not match (SHA-256 %2, "
+                                       "expected %3)")
+                            .arg(DecodeServerName(path).section('/', -1), digest, expected));
+    }
     const bool committed = file.Commit(durability);
     const QString error = file.ErrorString();
     kept.Drop();
     if (!committed)
         throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error));
+    return digest;
 }
 
 // One RETR into `file`. When the file holds bytes already, the request goes on from shortly

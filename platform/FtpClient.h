@@ -68,18 +68,27 @@ public:
     qint64 Size(const TFtpListItem &entry);
     // Downloads into a new file beside localPath and puts it in place of localPath only
     // once the transfer is complete; on failure or abort localPath is untouched. See
-    // TFtpDurability for when the file is forced to disk first.
-    void Get(const QString &remoteName, const QString &localPath,
-             TFtpDurability durability = TFtpDurability::Temporary);
-    void Get(const TFtpListItem &entry, const QString &localPath,
-             TFtpDurability durability = TFtpDurability::Temporary);
+    // TFtpDurability for when the file is forced to disk first. Returns the file's SHA-256
+    // (lower-case hex), taken while it was written. With `expectedSha256` (hex, either case)
+    // a file whose digest differs is removed before it takes its name, and the call raises
+    // an error that names the checksum.
+    QString Get(const QString &remoteName, const QString &localPath,
+                TFtpDurability durability = TFtpDurability::Temporary);
+    QString Get(const TFtpListItem &entry, const QString &localPath,
+                TFtpDurability durability = TFtpDurability::Temporary,
+                const QString &expectedSha256 = QString());
     // The same, for a download that may be tried again: what a failed transfer received
     // stays in `partial`, and the next Get of the same local path with it asks the server
     // to go on from there (REST). The last bytes received are fetched again and must match,
     // or the file on the server has changed and the partial file is dropped. A server that
     // cannot resume sends the whole file again. The file takes its name only when complete.
-    void Get(const TFtpListItem &entry, const QString &localPath, TFtpDurability durability,
-             TFtpPartialDownload &partial);
+    // A wrong checksum drops the partial file too: those bytes are not worth going on from.
+    QString Get(const TFtpListItem &entry, const QString &localPath, TFtpDurability durability,
+                TFtpPartialDownload &partial, const QString &expectedSha256 = QString());
+    // Whether Get takes the SHA-256 of what it writes (on by default). Off only to measure
+    // what it costs: Get then returns an empty digest unless it is given one to check.
+    void SetTakeSha256(bool on) { FTakeSha256 = on; }
+
     // Stops the transfer in progress (it then raises); no effect between transfers. The
     // stopped transfer takes the connection with it: Connected() is false afterwards and
     // every call but Connect raises "Not connected", so whoever goes on connects first.
@@ -100,8 +109,9 @@ private:
     QByteArray ResolvePath(const QByteArray &path, bool directory) const;
     void ChangeDirTo(const QByteArray &path);
     qint64 SizeOf(const QByteArray &path);
-    void GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability,
-                 TFtpPartialDownload *partial = nullptr);
+    QString GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability,
+                    TFtpPartialDownload *partial = nullptr,
+                    const QString &expectedSha256 = QString());
     // A CURLcode.
     int Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,
                  QString &error);
@@ -126,6 +136,7 @@ private:
     bool FBusy = false;
     bool FAbortRequested = false;
     bool FNoMlsd = false;
+    bool FTakeSha256 = true;
     long FControlPort = 0;
     QByteArray FCurrentDir = "/"; // the server's bytes, with trailing "/"
     QByteArray FPwdReply;

@@ -48,6 +48,7 @@ bool TFtpDownloadFile::Open()
                               : FFile.open(QIODevice::ReadWrite | QIODevice::NewOnly);
         if (opened) {
             FSize = 0;
+            FHash.FinalHex(); // starts again
             return true;
         }
         if (!QFileInfo::exists(FFile.fileName()))
@@ -62,6 +63,8 @@ bool TFtpDownloadFile::Write(const char *data, qint64 size)
 {
     if (FFile.write(data, size) != size)
         return Fail(FFile.errorString());
+    if (FHashing)
+        FHash.Add(data, size);
     FSize += size;
     return true;
 }
@@ -76,6 +79,28 @@ bool TFtpDownloadFile::TakeTail(qint64 count, QByteArray &tail)
     if (tail.size() != count || !FFile.resize(keep) || !FFile.seek(keep))
         return Fail(FFile.errorString());
     FSize = keep;
+    return RehashKept();
+}
+
+// A hash cannot take bytes back: after the tail is cut off, the kept bytes are read once more.
+// That happens only when a dropped transfer resumes.
+bool TFtpDownloadFile::RehashKept()
+{
+    FHash.FinalHex(); // starts again
+    if (!FHashing)
+        return true;
+    constexpr qint64 kPiece = 1 << 20;
+    if (!FFile.seek(0))
+        return Fail(FFile.errorString());
+    for (qint64 done = 0; done < FSize;) {
+        const QByteArray piece = FFile.read(qMin(kPiece, FSize - done));
+        if (piece.isEmpty())
+            return Fail(FFile.errorString());
+        FHash.Add(piece);
+        done += piece.size();
+    }
+    if (!FFile.seek(FSize))
+        return Fail(FFile.errorString());
     return true;
 }
 
@@ -84,7 +109,14 @@ bool TFtpDownloadFile::Rewind()
     if (!FFile.flush() || !FFile.resize(0) || !FFile.seek(0))
         return Fail(FFile.errorString());
     FSize = 0;
+    FHash.FinalHex(); // starts again
     return true;
+}
+
+QString TFtpDownloadFile::FinishSha256Hex()
+{
+    const QString digest = FHash.FinalHex();
+    return FHashing ? digest : QString();
 }
 
 bool TFtpDownloadFile::Commit(TFtpDurability durability)

@@ -2,6 +2,8 @@
 // Where a download is written: a new file beside the target that takes the target's name
 // only when it is complete, so a half file never appears under the real name and the old
 // file stays until then.
+#include "Sha256Pipe.h"
+
 #include <QFile>
 #include <QString>
 
@@ -31,6 +33,12 @@ public:
     bool TakeTail(qint64 count, QByteArray &tail);
     // Empties the side file, for a transfer that starts again from the first byte.
     bool Rewind();
+    // The SHA-256 of the side file's bytes so far, taken as they were written (the part kept
+    // by TakeTail is read once more); the hash starts again afterwards, so call it once, at
+    // the end.
+    QString FinishSha256Hex();
+    // On until turned off (before the first Write); off, FinishSha256Hex gives empty.
+    void SetHashing(bool on) { FHashing = on; }
     // Flushes (and with Durable syncs) the side file and renames it over the target.
     bool Commit(TFtpDurability durability);
     // Drops the side file; the target is as it was.
@@ -39,10 +47,13 @@ public:
 
 private:
     bool Fail(const QString &error);
+    bool RehashKept();
 
     QString FTarget;
     QFile FFile;
     qint64 FSize = 0;
+    TSha256Pipe FHash; // of the FSize bytes written so far
+    bool FHashing = true;
     QString FError;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "CatalogDownloads.h"
+#include "DestPathCheck.h"
 #include "Error.h"
 #include "FileSystem.h"
 #include "FtpClient.h"
@@ -17,7 +18,6 @@
 #include "Shortcuts.h"
 #include "WinPath.h"
 
-#include <QRegularExpression>
 #include <exception>
 
 namespace zvo {
@@ -37,31 +37,6 @@ const QStringList BackupSubDirs = {
 void ShowError(const QString &Text)
 {
     ShowMessageDlg(Text, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
-}
-
-// Why a destination of the install list cannot be used, or empty. The list comes over an
-// unchecked connection, so a destination must stay inside the family root: no drive, no
-// absolute path, no ".." that climbs above the root. Windows drops trailing dots and blanks
-// of a path component, so "..." and ".. " count as ".." as well.
-QString DestPathProblem(const QString &DestPath)
-{
-    if (DestPath.contains(':'))
-        return QStringLiteral("names a drive");
-    if (DestPath.startsWith('\\') || DestPath.startsWith('/'))
-        return QStringLiteral("is an absolute path");
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    int depth = 0;
-    for (const QString &part : DestPath.split(separators, Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        QString name = part;
-        while (name.endsWith(' ') || name.endsWith('.'))
-            name.chop(1);
-        depth += name.isEmpty() ? -1 : 1;
-        if (depth < 0)
-            return QStringLiteral("leads out of the installation folder");
-    }
-    return QString();
 }
 
 } // namespace

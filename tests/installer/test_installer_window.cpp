@@ -6,6 +6,8 @@
 #include "FormatSettings.h"
 #include "MainProgramMessage.h"
 #include "ProgramInfo.h"
+#include "InstallList.h"
+#include "Signature.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,9 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLocalSocket>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -171,6 +176,14 @@ TEST_F(installer_Window, LogLinesShowInTheMemoAsTheyCome)
 TEST_F(installer_Window, RunningMainProgramIsToldOnceThatTheInstallerStarted)
 {
     TDialogScript noBoxes;
+    // The server's name is the same for every installer on this machine: in a folder of its
+    // own, a window of a test running beside this one cannot reach it.
+    QTemporaryDir socketDir;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", socketDir.path().toLocal8Bit());
+    const auto restoreTmp = qScopeGuard([&] {
+        oldTmp.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp);
+    });
     const QString name = MainProgramServerName(TfrmZVOV12Installer::MainProgramClass);
     QLocalServer::removeServer(name);
     QLocalServer sarvel;
@@ -226,6 +239,39 @@ TEST_F(installer_Window, FailedListLoadEndsWithApplicationTerminatingAndLeavesTh
         EXPECT_TRUE(logName.endsWith(LogFiles().first(), Qt::CaseInsensitive));
         EXPECT_TRUE(LogFiles().first().startsWith("ConfirmationLog_"));
     }
+}
+
+// Built with the maker's key, the installer starts only on a list signed with it: a list
+// signed with another key ends the start as any failed load does.
+TEST_F(installer_Window, AListWithoutTheMakersSignatureEndsWithApplicationTerminating)
+{
+    QByteArray keys[2];
+    for (QByteArray &key : keys) {
+        QProcess openssl;
+        openssl.start("openssl", {"genpkey", "-algorithm", "ed25519"});
+        ASSERT_TRUE(openssl.waitForFinished(10000) && openssl.exitCode() == 0);
+        key = openssl.readAllStandardOutput();
+    }
+    QFile served(FDist.hostPathOf("/ZVODL/", "InstallList.ini"));
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    const QByteArray list = served.readAll();
+    SetListPublicKey(Ed25519PublicKey(keys[0]));
+    for (const bool makers : {true, false}) {
+        SCOPED_TRACE(makers ? "the maker's signature" : "another key's");
+        FDist.addFile("/ZVODL/", "InstallList.ini.sig", SignEd25519(list, keys[makers ? 0 : 1]));
+        TDialogScript boxes;
+        if (!makers)
+            boxes.Press("OK").Press("OK");
+        FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+        EXPECT_EQ(FWindow->Terminated(), !makers);
+        if (!makers) {
+            ASSERT_EQ(boxes.MessageTexts().size(), 2);
+            EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("InstallList.ini is not signed"));
+            EXPECT_EQ(boxes.MessageTexts().at(1), "Application terminating");
+        }
+        Destroy();
+    }
+    SetListPublicKey(QByteArray());
 }
 
 TEST_F(installer_Window, DestroyingTheWindowDeletesTheTemporaryFolderAndSavesTheLog)

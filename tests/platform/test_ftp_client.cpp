@@ -2,6 +2,7 @@
 // for every transfer, files that arrive whole or not at all, and a connection state that
 // stays true to what the server did.
 #include "FtpClient.h"
+#include "Sha256.h"
 #include "FtpFixture.h"
 
 #include <QDir>
@@ -205,8 +206,10 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
             EXPECT_EQ(partial.Received(), 0);
             EXPECT_TRUE(FDrive.ReadFile("Down/Big.bin") == "the old copy");
         } else {
-            client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
+            const QString digest =
+                client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
             EXPECT_TRUE(SameAsFiller(target, "Big.bin", kBig));
+            EXPECT_EQ(digest, FileSha256Hex("C:\\Down\\Big.bin")) << "the kept part counts";
             EXPECT_EQ(lastCount, kBig) << "progress counts the bytes kept as well";
             EXPECT_TRUE(client->Connected());
         }
@@ -221,6 +224,45 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
         FServer.reset();
         QFile::remove(target);
     }
+}
+
+// The digest is taken while the file is written; a file that is not the one expected never
+// takes its name, and its bytes are not kept for a repeat.
+TEST_F(FtpClient, ADownloadThatIsNotTheExpectedOneIsRemoved)
+{
+    StartServer();
+    TSha256 sha;
+    sha.Add(QByteArray("small package"));
+    const QString docs = sha.FinalHex(), wrong(64, '0');
+    FDrive.WriteFile("Down/Docs.zip", "the old copy");
+    auto client = NewClient();
+    client->Connect();
+    client->ChangeDir("/ZVODL/");
+    client->List();
+    const TFtpListItem entry = *entryNamed(client->DirectoryListing(), "Docs.zip");
+    for (bool resumable : {false, true}) {
+        SCOPED_TRACE(resumable);
+        TFtpPartialDownload partial;
+        try {
+            if (resumable)
+                client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Durable, partial, wrong);
+            else
+                client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Temporary, wrong);
+            ADD_FAILURE() << "a file with another checksum must raise";
+        } catch (const EFtpError &e) {
+            EXPECT_FALSE(e.IsNetworkError());
+            EXPECT_TRUE(e.Message().contains("checksum of Docs.zip") && e.Message().contains(docs)
+                        && e.Message().contains(wrong))
+                << e.what();
+        }
+        EXPECT_EQ(partial.Received(), 0);
+        EXPECT_TRUE(FDrive.ReadFile("Down/Docs.zip") == "the old copy");
+        EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"Docs.zip", "keep.txt"}));
+        EXPECT_TRUE(client->Connected());
+    }
+    EXPECT_EQ(client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Temporary, docs.toUpper()),
+              docs);
+    EXPECT_TRUE(FDrive.ReadFile("Down/Docs.zip") == "small package");
 }
 
 TEST_F(FtpClient, RefusalsRaiseAndKeepTheConnection)

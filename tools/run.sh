@@ -10,8 +10,11 @@
 #   --build-dir DIR               build folder (default: build)
 #   --seconds N                   without a display: how long the installer runs (default 8)
 #
-# The demo: tools/demo/make_distribution.py writes a server root under <build>/demo/server,
-# tools/ftps/ftps_server.py serves it with explicit TLS on 127.0.0.1 on a free port, and
+# The demo: tools/demo/make_distribution.py writes a server root under <build>/demo/server
+# and its record description, the list builder <build>/maker/ZVOMakeInstallList (or the one
+# $ZVO_MAKE_INSTALL_LIST names) writes the install list from them, signed with the test key
+# tests/support/keys/TEST_ONLY_list_signing_key.pem, tools/ftps/ftps_server.py serves it
+# with explicit TLS on 127.0.0.1 on a free port, and
 # <build>/installer/ZVOV12InstallSettings.ini (section "Server") and ZVODrives.ini (C: is
 # <build>/demo/drive_c) point the installer at it. Without a display the installer runs under
 # Xvfb for a few seconds and a screenshot is saved. The server stops when the installer ends
@@ -33,7 +36,7 @@ while [ $# -gt 0 ]; do
     --no-build) no_build=1 ;;
     --build-dir) build=${2:?--build-dir needs a folder}; shift ;;
     --seconds) seconds=${2:?--seconds needs a number}; shift ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -55,7 +58,9 @@ password='V12dlSecret!'
 if [ $server_only -eq 0 ]; then
   if [ $no_build -eq 0 ]; then
     tools/setup.sh
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # The installer takes only a list signed with the demo's key (the test key).
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZVO_LIST_PUBLIC_KEY="$(cat tests/support/keys/TEST_ONLY_list_signing_key.pub.hex)" >/dev/null
     cmake --build "$build"
   fi
   if [ ! -x "$exe" ]; then
@@ -69,7 +74,16 @@ if [ $server_only -eq 0 ]; then
   fi
 fi
 
-"$python" tools/demo/make_distribution.py --root "$demo/server"
+# The list as a maker publishes it: the builder measures, checksums and signs.
+maker=${ZVO_MAKE_INSTALL_LIST:-$build/maker/ZVOMakeInstallList}
+if [ ! -x "$maker" ]; then
+  echo "The list builder is not built yet ($maker is missing): run tools/run.sh without" \
+    "--server-only or --no-build first." >&2
+  exit 1
+fi
+"$python" tools/demo/make_distribution.py --root "$demo/server" --records "$demo/InstallRecords.ini"
+"$maker" --root "$demo/server" --records "$demo/InstallRecords.ini" \
+  --key tests/support/keys/TEST_ONLY_list_signing_key.pem
 
 # --- the server -----------------------------------------------------------------------------
 # What the server and Xvfb leave while they run (a run killed outright leaves it to the next).

@@ -419,7 +419,8 @@ TEST_F(installer_Installation, TheDemoCatalogsArriveInTheirFolders)
     for (const QString &plain : {QString("RIZOV3"), QString("APASS"), QString("CMC15")}) {
         SCOPED_TRACE(plain.toStdString());
         const QString server = FServerDir.path() + "/STARCATS/" + plain;
-        const QStringList files = zvo::test::FilesUnder(server);
+        QStringList files = zvo::test::FilesUnder(server);
+        files.removeAll("SHA256SUMS"); // the folder's checksum list is checked, not installed
         ASSERT_FALSE(files.isEmpty());
         EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/" + plain)), files);
         for (const QString &file : files)

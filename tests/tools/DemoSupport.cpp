@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <zip.h>
@@ -16,17 +17,41 @@ QString SourceDir()
     return QStringLiteral(ZVO_SOURCE_DIR);
 }
 
-bool MakeDemoDistribution(const QString &rootHostPath)
+namespace {
+
+bool RunStep(const QString &program, const QStringList &args, const char *what)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {SourceDir() + QStringLiteral("/tools/demo/make_distribution.py"),
-             QStringLiteral("--root"), rootHostPath});
+    p.start(program, args);
     const bool finished = p.waitForFinished(60000);
     const bool ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    EXPECT_TRUE(ok) << "make_distribution.py failed: " << p.readAll().toStdString();
+    EXPECT_TRUE(ok) << what << " failed: " << p.readAll().toStdString();
     return ok;
+}
+
+} // namespace
+
+QString TestListKeyFile()
+{
+    return SourceDir() + QStringLiteral("/tests/support/keys/TEST_ONLY_list_signing_key.pem");
+}
+
+bool MakeDemoDistribution(const QString &rootHostPath)
+{
+    // The record description is the maker's, not the server's: it stays outside the root.
+    QTemporaryDir records;
+    EXPECT_TRUE(records.isValid());
+    const QString description = records.filePath(QStringLiteral("InstallRecords.ini"));
+    return RunStep(QStringLiteral("/usr/bin/python3"),
+                   {SourceDir() + QStringLiteral("/tools/demo/make_distribution.py"),
+                    QStringLiteral("--root"), rootHostPath, QStringLiteral("--records"),
+                    description},
+                   "make_distribution.py")
+           && RunStep(QStringLiteral(ZVO_MAKE_INSTALL_LIST_EXE),
+                      {QStringLiteral("--root"), rootHostPath, QStringLiteral("--records"),
+                       description, QStringLiteral("--key"), TestListKeyFile()},
+                      "ZVOMakeInstallList");
 }
 
 QStringList ZipEntries(const QString &hostPath, QString &error)

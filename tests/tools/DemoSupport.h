@@ -8,8 +8,12 @@ namespace zvo::test {
 // The checkout's root folder.
 QString SourceDir();
 
-// Runs tools/demo/make_distribution.py with /usr/bin/python3 into rootHostPath; fails the
-// test (and returns false) when the script fails.
+// The private key of the tests' and the demo's list signatures (a test key, public).
+QString TestListKeyFile();
+
+// Runs tools/demo/make_distribution.py with /usr/bin/python3 into rootHostPath, then the list
+// builder ZVOMakeInstallList on it, signing with the test key; fails the test (and returns
+// false) when either fails.
 bool MakeDemoDistribution(const QString &rootHostPath);
 
 // Names of the entries of a ZIP file in archive order, each read to the end so that a

@@ -6,6 +6,7 @@
 #include "Drives.h"
 #include "FamilyFormats.h"
 #include "InstallListReader.h"
+#include "Signature.h"
 #include "TempDrive.h"
 
 #include <QDir>
@@ -67,6 +68,26 @@ const QStringList kCatalogPaths = {"DVDISO\\", "RIZOV3\\", "CMC15\\", "APASS\\",
 QString Folded(const QString &s)
 {
     return s.toCaseFolded();
+}
+
+// A catalog folder's files without the checksum lists the list builder adds to it.
+QStringList CatalogFiles(const QString &hostFolder)
+{
+    QStringList files;
+    for (const QString &file : FilesUnder(hostFolder))
+        if (QFileInfo(file).fileName() != "SHA256SUMS")
+            files << file;
+    return files;
+}
+
+qint64 CatalogSize(const QString &hostPath)
+{
+    if (QFileInfo(hostPath).isFile())
+        return SizeOnDisk(hostPath);
+    qint64 total = 0;
+    for (const QString &file : CatalogFiles(hostPath))
+        total += SizeOnDisk(hostPath + '/' + file);
+    return total;
 }
 
 } // namespace
@@ -131,6 +152,20 @@ TEST_F(DemoDistribution, ListIsWindowsTextWithCrLfLineEnds)
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 }
 
+TEST_F(DemoDistribution, ListIsSignedWithTheTestKeyAndNamesEveryChecksum)
+{
+    QFile key(TestListKeyFile()), list(Host("/ZVODL/", "InstallList.ini")),
+        signature(Host("/ZVODL/", "InstallList.ini.sig"));
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && list.open(QIODevice::ReadOnly)
+                && signature.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(VerifyEd25519(list.readAll(), signature.readAll(), Ed25519PublicKey(key.readAll())));
+    // A checksum per package, a checksum list per catalog folder that holds files.
+    const QByteArray text = (list.seek(0), list.readAll());
+    EXPECT_EQ(text.count("\r\nSHA256="), 48);
+    EXPECT_EQ(text.count("\r\nSHA256SUMS="), 5);
+    EXPECT_TRUE(text.contains("\r\nSHA256SUMS.u4i=") && text.contains("\r\nSHA256SUMS.u4b="));
+}
+
 TEST_F(DemoDistribution, EveryInstallableNodeAndEveryCatalogHasExactlyOneRecord)
 {
     const TInstallTable table = ReadList();
@@ -176,7 +211,7 @@ TEST_F(DemoDistribution, EveryRecordsPackageIsOnTheServerAndAsBigAsItsSize)
         // A catalog record names its server folder; its size is everything in it.
         const QString path = Host(r.ServerPath, r.ZipName);
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        const qint64 bytes = SizeOnDisk(path);
+        const qint64 bytes = CatalogSize(path);
         EXPECT_GT(r.SizeMB, 0);
         EXPECT_LE(std::abs(r.SizeMB - double(bytes) / 1024000.0), 0.0005 + 1e-9)
             << r.SizeMB << " MB against " << bytes << " bytes";
@@ -216,7 +251,7 @@ TEST_F(DemoDistribution, Atlas2HoldsTheTwentyFourZoneArchives)
     QStringList expected;
     for (int k = 0; k < 24; ++k)
         expected << QStringLiteral("%1.zip").arg(15 * k, 3, 10, QChar('0'));
-    ASSERT_EQ(FilesUnder(Host("/STARCATS/ZVOATLAS2/")), expected);
+    ASSERT_EQ(CatalogFiles(Host("/STARCATS/ZVOATLAS2/")), expected);
     for (const QString &archive : expected) {
         SCOPED_TRACE(archive.toStdString());
         const QString zone = archive.left(3);
@@ -232,7 +267,7 @@ TEST_F(DemoDistribution, Atlas2HoldsTheTwentyFourZoneArchives)
 
 TEST_F(DemoDistribution, Ucac4HoldsItsIndexAndTheSixteenArchivesCoveringAllZones)
 {
-    const QStringList index = FilesUnder(Host("/STARCATS/UCAC4/u4i/"));
+    const QStringList index = CatalogFiles(Host("/STARCATS/UCAC4/u4i/"));
     ASSERT_FALSE(index.isEmpty());
     for (const QString &name : index)
         EXPECT_FALSE(name.contains('/')) << "the index is plain files: " << name.toStdString();
@@ -246,7 +281,7 @@ TEST_F(DemoDistribution, Ucac4HoldsItsIndexAndTheSixteenArchivesCoveringAllZones
         expected << "u4b_" + range + ".zip";
     QStringList sortedExpected = expected;
     sortedExpected.sort();
-    ASSERT_EQ(FilesUnder(Host("/STARCATS/UCAC4/u4b/")), sortedExpected);
+    ASSERT_EQ(CatalogFiles(Host("/STARCATS/UCAC4/u4b/")), sortedExpected);
 
     QList<int> zones;
     for (const QString &range : ranges) {

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "InstallList.h"
 #include "InstallListReader.h"
+#include "Signature.h"
 #include "TempDrive.h"
 
 #include <QDeadlineTimer>
@@ -59,7 +60,11 @@ public:
     explicit TRunScript(const QStringList &args,
                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
-        FProcess.setProcessEnvironment(env);
+        // The test's build folder holds no list builder: this build's writes the demo's list.
+        QProcessEnvironment withBuilder = env;
+        withBuilder.insert(QStringLiteral("ZVO_MAKE_INSTALL_LIST"),
+                           QStringLiteral(ZVO_MAKE_INSTALL_LIST_EXE));
+        FProcess.setProcessEnvironment(withBuilder);
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
         FProcess.start(SourceDir() + QStringLiteral("/tools/run.sh"), args);
     }
@@ -179,7 +184,17 @@ TEST_P(DemoServerEnd, TheInstallersListLoadWorksAndTheServerEndsWithTheScript)
     const int port = run.Port();
     ASSERT_GT(pid, 0) << run.Output().toStdString();
 
-    // The installer's own load, with the settings run.sh wrote.
+    // The installer's own load, with the settings run.sh wrote and the demo's key: the list
+    // is taken only with its signature.
+    struct TDemoKey {
+        TDemoKey()
+        {
+            QFile key(TestListKeyFile());
+            EXPECT_TRUE(key.open(QIODevice::ReadOnly));
+            SetListPublicKey(Ed25519PublicKey(key.readAll()));
+        }
+        ~TDemoKey() { SetListPublicKey(QByteArray()); }
+    } demoKey;
     TFtpClient client(TFtpSettings::FromSettingsFile(SettingsFile()));
     TInstallTable table;
     FDrive.WriteFile("Program/keep.txt", "");

@@ -1,10 +1,14 @@
 #!/usr/bin/python3
-"""Writes a demo download server's content into a folder, for tools/ftps/ftps_server.py.
+"""Writes a demo download server's content into a folder, for tools/ftps/ftps_server.py,
+and the description of its install list's records for the list builder.
 
-    make_distribution.py --root build/demo/server
+    make_distribution.py --root build/demo/server --records build/demo/InstallRecords.ini
+    build/maker/ZVOMakeInstallList --root build/demo/server \
+        --records build/demo/InstallRecords.ini --key <private.pem>
 
-The folder then holds what the installer expects on the maker's server:
-  /ZVODL/InstallList.ini      one section per installable tree node and per catalog
+The folder then holds what the installer expects on the maker's server, except the install
+list, which the builder writes from the description (sizes, times and checksums it takes from
+the files):
   /ZVODL/<group>/*.zip        the component packages
   /ZVODL/V10ISO/              the version-10 disk image
   /STARCATS/RIZOV3, APASS, CMC15           plain catalog files
@@ -12,21 +16,21 @@ The folder then holds what the installer expects on the maker's server:
   /STARCATS/UCAC4/u4i/, u4b/  the index files and the 16 data archives
 
 Everything is generated here (no stored blobs) and small. The output is the same bytes on
-every run: fixed time stamps in the archives and content derived from the file names.
+every run: fixed time stamps in the archives and on the files, content derived from the file
+names.
 """
 
 import argparse
-import decimal
 import hashlib
 import os
 import shutil
 import sys
+import time
 import zipfile
 
-# Every archive entry and the list's Updated keys carry this moment.
+# Every archive entry and every file's last-write time (which the list builder puts into
+# the list's Updated keys) carry this moment, in local time.
 STAMP = (2026, 11, 30, 12, 0, 0)
-UPDATED = "2026-11-30 12:00:00"
-MB = 1024000  # the list's megabyte
 
 def example(folder, data):
     """An example set's files: its data and a note, in a folder of its own."""
@@ -146,19 +150,6 @@ def host_path(root, server_path, name=""):
     return os.path.join(root, *parts, *([name] if name else []))
 
 
-def size_mb(nbytes):
-    """Bytes in the list's megabytes, 3 decimals, a half to the even neighbour."""
-    value = decimal.Decimal(nbytes) / decimal.Decimal(MB)
-    return str(value.quantize(decimal.Decimal("0.001"), rounding=decimal.ROUND_HALF_EVEN))
-
-
-def folder_size(path):
-    total = 0
-    for dirpath, _dirs, files in os.walk(path):
-        total += sum(os.path.getsize(os.path.join(dirpath, f)) for f in files)
-    return total
-
-
 def zip_stem(text):
     return "".join(ch for ch in text if ch.isalnum())
 
@@ -170,7 +161,6 @@ def write_package(root, server_path, zip_name, node, main_size, files):
         entries.append((name.replace("\\", "/"), content(node + "/" + name, size)))
     path = host_path(root, server_path, zip_name)
     write_zip(path, entries)
-    return os.path.getsize(path)
 
 
 def numbered(pattern, count):
@@ -215,23 +205,31 @@ CATALOGS = [
 ]
 
 
-def section(name, install, category, node_path, zip_name, server_path, dest_path, nbytes):
-    return [
-        "[%s]" % name,
-        "Enabled=1",
-        "Install=%d" % install,
+def section(name, install, category, node_path, zip_name, server_path, dest_path):
+    """A record as the maker describes it; the builder adds size, time and checksums."""
+    lines = ["[%s]" % name]
+    if not install:
+        lines.append("Install=0")
+    return lines + [
         "Category=%s" % category,
         "NodePath=%s" % node_path,
         "ZipName=%s" % zip_name,
         "ServerPath=%s" % server_path,
         "DestPath=%s" % dest_path,
-        "SizeMB=%s" % size_mb(nbytes),
-        "Updated=%s" % UPDATED,
         "",
     ]
 
 
-def make_distribution(root):
+def stamp_files(root):
+    """Every file's last-write time the fixed moment, so the list's times never change."""
+    moment = time.mktime(STAMP + (0, 0, -1))
+    for top in ("ZVODL", "STARCATS"):
+        for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                os.utime(os.path.join(dirpath, name), (moment, moment))
+
+
+def make_distribution(root, records):
     # Only what this script owns goes first, so a run never leaves stale files behind.
     for top in ("ZVODL", "STARCATS"):
         shutil.rmtree(os.path.join(root, top), ignore_errors=True)
@@ -239,26 +237,30 @@ def make_distribution(root):
     for category, server_path, dest_path, parent, nodes in GROUPS:
         for node, main_size, files in nodes:
             zip_name = zip_stem(node) + ".zip"
-            nbytes = write_package(root, server_path, zip_name, node, main_size, files)
+            write_package(root, server_path, zip_name, node, main_size, files)
             lines += section("%s %s" % (category, zip_stem(node)), 1, category,
-                             parent + node + "\\", zip_name, server_path, dest_path, nbytes)
-    # A catalog record names its server folder: its size is everything in it.
+                             parent + node + "\\", zip_name, server_path, dest_path)
+    # A catalog record names its server folder; the builder measures all of it.
     for node_path, server_path, writer in CATALOGS:
         writer(root, server_path)
-        nbytes = folder_size(host_path(root, server_path))
         lines += section("Catalog " + node_path.rstrip("\\"), 0, "Catalogs", node_path, "",
-                         server_path, "", nbytes)
+                         server_path, "")
+    os.makedirs(os.path.join(root, "ZVODL"), exist_ok=True)
+    stamp_files(root)
     text = "\r\n".join(lines) + "\r\n"
-    write_file(host_path(root, "/ZVODL/", "InstallList.ini"), text.encode("cp1252"))
+    write_file(os.path.abspath(records), text.encode("cp1252"))
 
 
 def main(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--root", required=True, help="server root folder (made if missing)")
+    p.add_argument("--records", required=True,
+                   help="the record description for ZVOMakeInstallList (outside the root)")
     args = p.parse_args(argv)
     os.makedirs(args.root, exist_ok=True)
-    make_distribution(args.root)
-    print("Demo distribution written to %s" % os.path.abspath(args.root))
+    make_distribution(args.root, args.records)
+    print("Demo distribution written to %s, its records to %s"
+          % (os.path.abspath(args.root), os.path.abspath(args.records)))
     return 0
 
 

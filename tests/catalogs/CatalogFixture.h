@@ -24,18 +24,8 @@
 namespace cattest {
 
 using namespace zvo;
+using zvo::test::HostTree;
 
-// Every file and folder below a host folder, relative, with "/" (hidden ones too).
-inline QStringList tree(const QString &host)
-{
-    QStringList found;
-    QDirIterator it(host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(host).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 class CatalogDownloads : public FtpFixture {
 protected:

@@ -8,7 +8,7 @@
 
 using namespace zvo;
 using cattest::CatalogDownloads;
-using cattest::tree;
+using zvo::test::HostTree;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(CatalogArchives, ATLAS2FetchesEveryZoneAndKeepsTheArchivesWhenAsked)
                 expected << "ZIPFILES/" + zip;
         }
         expected.sort();
-        EXPECT_EQ(tree(FDrive.Host("CAT/ATLAS")), expected);
+        EXPECT_EQ(HostTree(FDrive.Host("CAT/ATLAS")), expected);
         EXPECT_EQ(FDrive.ReadFile("CAT/ATLAS/120/120a.rc2"), "zone 120");
         EXPECT_EQ(FState.NoZIPATLAS, !save);
         EXPECT_EQ(Retrieved(), withZip(zoneNames()));
@@ -98,7 +98,7 @@ TEST_F(CatalogArchives, ATLAS2FetchesEveryZoneAndKeepsTheArchivesWhenAsked)
         for (const QString &Z : zoneNames())
             zoneLines << "PROCESSING Zone: " + Z;
         EXPECT_EQ(ZoneLines(), zoneLines);
-        EXPECT_TRUE(tree(FDrive.Host("TMP")).isEmpty());
+        EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
         FLog.Clear();
     }
 }
@@ -127,9 +127,9 @@ TEST_F(CatalogArchives, ATLAS2StoppedWhileAZoneIsFetched)
         expected << Z << Z + "/" + Z + "a.rc2";
     expected << "120" << "135" << "135/old.rc2";
     expected.sort();
-    EXPECT_EQ(tree(FDrive.Host("CAT/ATLAS")), expected);
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/ATLAS")), expected);
     EXPECT_EQ(FDrive.ReadFile("CAT/ATLAS/105/105a.rc2"), "zone 105");
-    EXPECT_TRUE(tree(FDrive.Host("TMP")).isEmpty());
+    EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
 }
 
 // A zone archive that cannot be extracted ends the download at that zone; a hostile one
@@ -158,13 +158,13 @@ TEST_F(CatalogArchives, ATLAS2StopsAtADamagedOrHostileZone)
 
         EXPECT_EQ(dialogs.MessageTexts(), QStringList({"ERROR: 045.zip"}));
         EXPECT_EQ(ZoneLines().last(), "PROCESSING Zone: 045");
-        EXPECT_EQ(tree(FDrive.Host("CAT/ATLAS")),
+        EXPECT_EQ(HostTree(FDrive.Host("CAT/ATLAS")),
                   QStringList({"000", "000/000a.rc2", "015", "015/015a.rc2", "030", "030/030a.rc2"}));
         // Nothing landed beside the catalog, on the drive or at the host's root.
-        EXPECT_EQ(tree(FDrive.Host("CAT")).filter("escaped") + tree(FDrive.HostRoot()).filter("abs.rc2"),
+        EXPECT_EQ(HostTree(FDrive.Host("CAT")).filter("escaped") + HostTree(FDrive.HostRoot()).filter("abs.rc2"),
                   QStringList());
         EXPECT_FALSE(QFileInfo::exists("/abs.rc2"));
-        EXPECT_TRUE(tree(FDrive.Host("TMP")).isEmpty());
+        EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
         FLog.Clear();
     }
 }
@@ -186,7 +186,7 @@ TEST_F(CatalogArchives, UCAC4CopiesTheIndexAndInstallsTheArchives)
     for (const QString &name : TUCAC4Download::ArchiveNames())
         expected << "u4b/" + name.mid(4, 7) << "ZIPFILES/" + name;
     expected.sort();
-    EXPECT_EQ(tree(FDrive.Host("CAT/UCAC4")), expected);
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/UCAC4")), expected);
     EXPECT_EQ(FDrive.ReadFile("CAT/UCAC4/u4b/100-150"), "u4b_100-150.zip");
     EXPECT_EQ(FDrive.ReadFile("CAT/UCAC4/u4i/u4index.unf"), "index");
     EXPECT_FALSE(FState.NoZIPUCAC4);

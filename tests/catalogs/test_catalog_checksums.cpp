@@ -11,7 +11,7 @@
 
 using namespace zvo;
 using cattest::CatalogDownloads;
-using cattest::tree;
+using zvo::test::HostTree;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(CatalogChecksums, AFolderIsCheckedFileByFileAgainstItsList)
 
         EXPECT_EQ(FCatalogs->CopyServerDirectory(kApass, "C:\\CAT\\APASS\\"), c.result);
 
-        EXPECT_EQ(tree(FDrive.Host("CAT/APASS")), c.installed);
+        EXPECT_EQ(HostTree(FDrive.Host("CAT/APASS")), c.installed);
         if (c.installed.contains("b.cat")) {
             EXPECT_EQ(FDrive.ReadFile("CAT/APASS/b.cat"), "bee");
         }
@@ -114,7 +114,7 @@ TEST_F(CatalogChecksums, AFolderIsCheckedFileByFileAgainstItsList)
         }
         EXPECT_EQ(Retrieved().contains(ChecksumListName), c.key);
         EXPECT_EQ(Retrieved().contains("a.cat"), !c.tamperList) << "nothing fetched after a bad list";
-        EXPECT_TRUE(tree(FDrive.Host("TMP")).isEmpty());
+        EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
     }
 }
 
@@ -137,10 +137,10 @@ TEST_F(CatalogChecksums, ATamperedZoneArchiveIsNeitherExtractedNorKept)
     EXPECT_TRUE(lines.contains(SP9 + "Error downloading: 015.zip")) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^ +Exception: The checksum of 015.zip does not match")).size(), 1)
         << lines.join('\n').toStdString();
-    EXPECT_EQ(tree(FDrive.Host("CAT/ATLAS")),
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/ATLAS")),
               QStringList({"000", "000/000a.rc2", "ZIPFILES", "ZIPFILES/000.zip"}));
     EXPECT_EQ(Retrieved(), QStringList({ChecksumListName, "000.zip", "015.zip"}));
-    EXPECT_TRUE(tree(FDrive.Host("TMP")).isEmpty());
+    EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
 }
 
 // UCAC4's lists are per sub-folder: the index is checked with its own; an archive list that
@@ -159,7 +159,7 @@ TEST_F(CatalogChecksums, UCAC4ChecksEachSubFolderWithItsOwnList)
 
     EXPECT_FALSE(FCatalogs->DownloadUCAC4(kUcac, "C:\\CAT\\UCAC4"));
 
-    EXPECT_EQ(tree(FDrive.Host("CAT/UCAC4")),
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/UCAC4")),
               QStringList({"u4b", "u4b/old.dat", "u4i", "u4i/u4index.unf"}));
     const QStringList lines = Texts();
     EXPECT_EQ(lines.filter(QRegularExpression("Exception: The checksum of SHA256SUMS does not match the install list")).size(), 1)

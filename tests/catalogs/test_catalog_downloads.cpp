@@ -7,7 +7,7 @@
 
 using namespace zvo;
 using cattest::CatalogDownloads;
-using cattest::tree;
+using zvo::test::HostTree;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(CatalogDownloads, CopiesTheFilesOfTheFolderButNotItsSubFolders)
     ASSERT_TRUE(FCatalogs->CopyServerDirectory(kServerDir, "C:\\CAT\\APASS"));
 
     EXPECT_EQ(Retrieved(), order);
-    EXPECT_EQ(tree(FDrive.Host("CAT/APASS")), QStringList({"a.cat", "b.cat", "c.cat"}));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/APASS")), QStringList({"a.cat", "b.cat", "c.cat"}));
     EXPECT_TRUE(SameAsFiller(FDrive.Host("CAT/APASS/a.cat"), "a.cat", 5120000));
     EXPECT_EQ(FDrive.ReadFile("CAT/APASS/b.cat"), "bee");
     QStringList downloading;
@@ -90,7 +90,7 @@ TEST_F(CatalogDownloads, AFolderWithNoFilesCopiesNothing)
         EXPECT_TRUE(FCatalogs->CopyServerDirectory(dir, "C:\\CAT\\X\\"));
 
         EXPECT_TRUE(Retrieved().isEmpty());
-        EXPECT_TRUE(tree(FDrive.Host("CAT/X")).isEmpty());
+        EXPECT_TRUE(HostTree(FDrive.Host("CAT/X")).isEmpty());
         EXPECT_TRUE(DownloadingTexts().isEmpty());
         EXPECT_EQ(FState.CurFileSize, 0);
     }
@@ -119,7 +119,7 @@ TEST_F(CatalogDownloads, ADropOnTheFirstAttemptIsResumedWithoutAMessage)
 
     EXPECT_TRUE(SameAsFiller(FDrive.Host("CAT/APASS/a.cat"), "a.cat", kSize));
     EXPECT_EQ(FDrive.ReadFile("CAT/APASS/b.cat"), "bee");
-    EXPECT_EQ(tree(FDrive.Host("CAT/APASS")), QStringList({"a.cat", "b.cat"}));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/APASS")), QStringList({"a.cat", "b.cat"}));
     QStringList retrieved = Retrieved();
     retrieved.sort();
     EXPECT_EQ(retrieved, QStringList({"a.cat", "a.cat", "b.cat"}));
@@ -173,7 +173,7 @@ TEST_F(CatalogDownloads, AFileThatFailsIsShownAndPassedOver)
         for (const QString &name : {order[0], order[2]}) // the others arrived
             EXPECT_EQ(FDrive.ReadFile("CAT/X/" + name),
                       FDist.toWindows1252(name == "a.cat" ? "ay" : name == "b.cat" ? "bee" : "sea"));
-        EXPECT_EQ(tree(FDrive.Host("CAT/X")).filter(".part"), QStringList());
+        EXPECT_EQ(HostTree(FDrive.Host("CAT/X")).filter(".part"), QStringList());
         FHost.OnProcessMessages = nullptr;
     }
 }
@@ -193,6 +193,6 @@ TEST_F(CatalogDownloads, AStopBetweenFilesEndsTheCopy)
 
     EXPECT_EQ(Retrieved(), QStringList({order[0]}));
     EXPECT_EQ(DownloadingTexts(), QStringList({" Downloading: " + order[0]}));
-    EXPECT_EQ(tree(FDrive.Host("CAT/APASS")), QStringList({order[0]}));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/APASS")), QStringList({order[0]}));
     EXPECT_NE(FHost.StatusTexts.last(), "") << "a stopped copy leaves its last text";
 }

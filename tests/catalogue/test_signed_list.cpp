@@ -9,6 +9,7 @@
 #include "InstallListReader.h"
 #include "Signature.h"
 #include "TempDrive.h"
+#include "TestKeys.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace zvo;
+using zvo::test::NewPrivateKeyPem;
 using zvo::test::TDialogScript;
 
 namespace {
@@ -25,14 +27,6 @@ namespace {
 const QString kProgramDir = QStringLiteral("C:\\Program\\");
 const QString kHex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-QByteArray NewPrivateKeyPem()
-{
-    QProcess openssl;
-    openssl.start("openssl", {"genpkey", "-algorithm", "ed25519"});
-    if (!openssl.waitForFinished(10000) || openssl.exitCode() != 0)
-        return QByteArray();
-    return openssl.readAllStandardOutput();
-}
 
 } // namespace
 

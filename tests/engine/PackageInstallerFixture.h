@@ -25,6 +25,7 @@
 namespace pkgtest {
 
 using namespace zvo;
+using zvo::test::HostTree;
 
 struct TZipItem {
     QByteArray Name;
@@ -67,17 +68,6 @@ inline void writeHost(const QString &host, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Every file and folder below a host folder, relative, with "/" (hidden ones too).
-inline QStringList tree(const QString &host)
-{
-    QStringList found;
-    QDirIterator it(host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(host).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 
 class PackageInstaller : public FtpFixture {
@@ -154,7 +144,7 @@ protected:
                 names << line.section(' ', 2);
         return names;
     }
-    QStringList TempTree() const { return tree(FDrive.Host("TMP")); }
+    QStringList TempTree() const { return HostTree(FDrive.Host("TMP")); }
 
     // One package of a category "Pkg" whose destination is C:\ZVO\Dest\.
     const QString FDest = "C:\\ZVO\\Dest\\";

@@ -7,7 +7,7 @@
 using namespace zvo;
 using pkgtest::PackageInstaller;
 using pkgtest::readHost;
-using pkgtest::tree;
+using zvo::test::HostTree;
 
 namespace {
 
@@ -48,12 +48,12 @@ TEST_F(PackageInstaller, APackageIsCheckedAgainstTheChecksumOfItsRecord)
         QStringList lines{"PROCESSING: DOCS.ZIP", SP6 + "Downloading:Docs.zip"};
         if (c.installed) {
             lines << SP6 + "Direct Extract to " + FDest;
-            EXPECT_EQ(tree(FDrive.Host("ZVO")), QStringList({"Dest", "Dest/readme.txt"}));
+            EXPECT_EQ(HostTree(FDrive.Host("ZVO")), QStringList({"Dest", "Dest/readme.txt"}));
         } else {
             lines << SP9 + "Error downloading: Docs.zip"
                   << SP9 + "Exception: The checksum of Docs.zip does not match (SHA-256 " + good
                          + ", expected " + bad + ")";
-            EXPECT_EQ(tree(FDrive.Host("ZVO")), QStringList({"Dest"})) << "nothing extracted";
+            EXPECT_EQ(HostTree(FDrive.Host("ZVO")), QStringList({"Dest"})) << "nothing extracted";
         }
         EXPECT_EQ(TextsWithoutDisconnect(), lines);
         EXPECT_TRUE(TempTree().isEmpty());
@@ -83,6 +83,6 @@ TEST_F(PackageInstaller, ArchivesNeedAChecksumFromTheirList)
                            SP6 + "Direct Extract to C:\\CAT\\", SP6 + "Downloading:015.zip",
                            SP9 + "Error downloading: 015.zip",
                            SP9 + "Exception: The checksum list names no checksum for 015.zip"}));
-    EXPECT_EQ(tree(FDrive.Host("CAT")), QStringList({"000", "000/a.rc2"}));
-    EXPECT_EQ(tree(FDrive.Host("SAVE")), QStringList({"000.zip"}));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT")), QStringList({"000", "000/a.rc2"}));
+    EXPECT_EQ(HostTree(FDrive.Host("SAVE")), QStringList({"000.zip"}));
 }

@@ -7,7 +7,7 @@
 using namespace zvo;
 using pkgtest::PackageInstaller;
 using pkgtest::readHost;
-using pkgtest::tree;
+using zvo::test::HostTree;
 
 TEST_F(PackageInstaller, InstallsTheSelectedRecordsOfACategoryInListOrder)
 {
@@ -34,7 +34,7 @@ TEST_F(PackageInstaller, InstallsTheSelectedRecordsOfACategoryInListOrder)
                                     SP6 + "Downloading:SSL.zip",
                                     SP6 + "Direct Extract to C:\\ZVO\\Programs\\"}));
     EXPECT_EQ(Retrieved(), QStringList({"Docs.zip", "SSL.zip"}));
-    EXPECT_EQ(tree(FDrive.Host("ZVO")),
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO")),
               QStringList({"Docs", "Docs/Data", "Docs/Data/big.bin", "Docs/Help",
                            "Docs/Help/Deep", "Docs/Help/Deep/guide.chm", "Docs/readme.txt",
                            "Programs", "Programs/libssl.so"}));
@@ -109,7 +109,7 @@ TEST_F(PackageInstaller, DownloadsEveryNameFoundAndKeepsCopiesWhenAsked)
                                     SP6 + "Downloading:Z003.ZIP",
                                     SP6 + "Copying: C:\\TMP\\Z003.ZIP to C:\\CAT\\ZIPFILES\\",
                                     SP6 + "Direct Extract to " + dest}));
-    EXPECT_EQ(tree(FDrive.Host("CAT")), QStringList({"ZIPFILES", "ZIPFILES/Z003.ZIP",
+    EXPECT_EQ(HostTree(FDrive.Host("CAT")), QStringList({"ZIPFILES", "ZIPFILES/Z003.ZIP",
                                                      "ZIPFILES/z001.zip", "u4b", "u4b/z001",
                                                      "u4b/z003"}));
     EXPECT_EQ(FDrive.ReadFile("CAT/ZIPFILES/Z003.ZIP"),
@@ -174,7 +174,7 @@ TEST_F(PackageInstaller, AFileThatIsNoArchiveIsCopiedNewerOnly)
         expected << SP3 + "Success";
         EXPECT_EQ(Texts(), expected);
         EXPECT_EQ(FDrive.ReadFile("ZVO/Dest/Notes.txt"), c.copied ? "fresh notes" : "kept notes");
-        EXPECT_EQ(tree(FDrive.Host("ZVO")), QStringList({"Dest", "Dest/Notes.txt"}));
+        EXPECT_EQ(HostTree(FDrive.Host("ZVO")), QStringList({"Dest", "Dest/Notes.txt"}));
         EXPECT_TRUE(TempTree().isEmpty());
     }
     ExpectLogFileComplete();
@@ -188,13 +188,13 @@ TEST_F(PackageInstaller, CopyFromTempDirCopiesFilesOrTheWholeTree)
     FDrive.WriteFile("TMP/b.txt", "b");
     FDrive.WriteFile("TMP/pack.ZIP", "z");
     ASSERT_TRUE(FInstaller->CopyFromTempDir(FDest + "Files\\"));
-    EXPECT_EQ(tree(FDrive.Host("ZVO/Dest/Files")), QStringList({"b.txt"}));
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest/Files")), QStringList({"b.txt"}));
     EXPECT_EQ(Texts(), QStringList({SP6 + "Copying b.txt"}));
 
     FLog.Clear();
     FDrive.WriteFile("TMP/Sub/Deep/a.txt", "a");
     ASSERT_TRUE(FInstaller->CopyFromTempDir(FDest + "Tree\\"));
-    EXPECT_EQ(tree(FDrive.Host("ZVO/Dest/Tree")),
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest/Tree")),
               QStringList({"Sub", "Sub/Deep", "Sub/Deep/a.txt", "b.txt"}));
     EXPECT_EQ(Texts(), QStringList({SP6 + "Copying directory to " + FDest + "Tree\\"}));
     EXPECT_EQ(TempTree(), QStringList({"Sub", "Sub/Deep", "Sub/Deep/a.txt", "b.txt"}));
@@ -228,14 +228,14 @@ TEST_F(PackageInstaller, ATempFolderThatIsNoFolderIsNeverEmptied)
     ASSERT_TRUE(SetCurrentDir("C:\\Cur\\"));
     ASSERT_TRUE(QDir::setCurrent(FDrive.Host("Cur")));
     NoServer();
-    const QStringList before = tree(FDrive.HostRoot());
+    const QStringList before = HostTree(FDrive.HostRoot());
     for (const char *tmp : {"", "   ", "C:\\", "C:", "c:\\"}) {
         SCOPED_TRACE(tmp);
         FState.TmpDLDir = tmp;
         EXPECT_THROW(FInstaller->EmptyTempDir(), EZVOError);
         EXPECT_THROW(FInstaller->ClearTempFiles(), EZVOError);
         EXPECT_THROW(FInstaller->InstallCategory("Nothing"), EZVOError);
-        EXPECT_EQ(tree(FDrive.HostRoot()), before);
+        EXPECT_EQ(HostTree(FDrive.HostRoot()), before);
     }
     SetCurrentDir(oldWinCurrent);
     QDir::setCurrent(oldCurrent);

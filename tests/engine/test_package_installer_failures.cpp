@@ -11,7 +11,7 @@ using namespace zvo;
 using pkgtest::PackageInstaller;
 using pkgtest::TZipItem;
 using pkgtest::readHost;
-using pkgtest::tree;
+using zvo::test::HostTree;
 using pkgtest::writeHost;
 using pkgtest::writeZip;
 
@@ -70,7 +70,7 @@ TEST_F(PackageInstaller, AnArchiveThatFailsToExtractFailsItsRecord)
         if (c.mangle == Truncate)
             zip = zip.left(zip.size() / 2);
         writeHost(server, zip);
-        const QStringList before = tree(FDrive.HostRoot());
+        const QStringList before = HostTree(FDrive.HostRoot());
 
         EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
 
@@ -82,13 +82,13 @@ TEST_F(PackageInstaller, AnArchiveThatFailsToExtractFailsItsRecord)
                                SP9 + "Error extracting C:\\TMP\\Bad.zip to " + FDest}));
         EXPECT_TRUE(texts[4].startsWith(SP9 + "Exception: ")) << texts[4].toStdString();
         EXPECT_TRUE(texts[4].contains(c.reason)) << texts[4].toStdString();
-        EXPECT_EQ(tree(FDrive.Host("ZVO/Dest")), c.inDest);
+        EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), c.inDest);
         for (const QString &path : c.landing)
             EXPECT_FALSE(QFileInfo(FDrive.Host(path)).exists()
                          || QFileInfo(FDrive.Host(path)).isSymLink()) << path.toStdString();
         EXPECT_FALSE(QFileInfo::exists("/evil.txt"));
         // The whole drive: only the destination and the log changed.
-        QStringList after = tree(FDrive.HostRoot());
+        QStringList after = HostTree(FDrive.HostRoot());
         after.removeIf([](const QString &p) { return p.startsWith("ZVO") || p.startsWith("LOGS"); });
         QStringList expected = before;
         expected.removeIf([](const QString &p) { return p.startsWith("ZVO") || p.startsWith("LOGS"); });
@@ -219,7 +219,7 @@ TEST_F(PackageInstallerFullDisk, AFullDiskFailsTheRecordAndLeavesNoHalfFile)
         for (int i = 0; i < c.errorStart.size(); ++i)
             EXPECT_TRUE(texts[2 + i].startsWith(c.errorStart[i])) << texts[2 + i].toStdString();
         // No half file under any name: in the full folder only what was complete.
-        QStringList full = tree(FDrive.Host("Full"));
+        QStringList full = HostTree(FDrive.Host("Full"));
         full.removeIf([](const QString &p) { return p == "TMP" || p == "Dest"; });
         EXPECT_EQ(full, QStringList(c.dest.startsWith("C:\\Full") ? QStringList{"Dest/small.txt"}
                                                                  : QStringList{}));
@@ -295,7 +295,7 @@ TEST_F(PackageInstaller, StopDuringAnExtractionFailsTheRecord)
                                     SP6 + "Direct Extract to " + FDest,
                                     SP9 + "Error extracting C:\\TMP\\Three.zip to " + FDest,
                                     SP9 + "Exception: Extraction of C:\\TMP\\Three.zip stopped"}));
-    EXPECT_EQ(tree(FDrive.Host("ZVO/Dest")), QStringList({"first.txt"}));
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"first.txt"}));
     EXPECT_EQ(FHost.WizardResets, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Shortcuts.h"
 #include "TempDrive.h"
+#include "LnkInfo.h"
 
 #include <QDir>
 #include <QMap>
@@ -19,28 +20,10 @@ namespace {
 
 const QString Launcher = "C:\\ZVOV12\\PROGRAMS\\Sarvel\\ZVOSarvel.exe";
 
-QString lnkinfoProgram()
-{
-    return QStandardPaths::findExecutable("lnkinfo");
-}
-
-// lnkinfo's "Name : value" lines; empty when lnkinfo could not read the link.
+// lnkinfo's fields of a link; empty when lnkinfo could not read it.
 QMap<QString, QString> readWithLnkinfo(const QString &winPath)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    p.start(lnkinfoProgram(), {"-c", "windows-1252", HostPath(winPath)});
-    QMap<QString, QString> fields;
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return fields;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        const int colon = line.indexOf(QLatin1String(": "));
-        if (colon > 0 && line.startsWith('\t'))
-            fields.insert(line.left(colon).trimmed(), line.mid(colon + 2));
-    }
-    return fields;
+    return zvo::test::ReadWithLnkinfo(HostPath(winPath)).Fields;
 }
 
 // Desktop, start menu and send-to known, quick launch not; the desktop has a Tools folder.
@@ -72,7 +55,7 @@ struct TShortcutCase {
 
 TEST(Shortcuts, EachLocationWritesItsLinkOrSaysWhereItWouldBe)
 {
-    if (lnkinfoProgram().isEmpty())
+    if (zvo::test::LnkinfoProgram().isEmpty())
         GTEST_SKIP() << "lnkinfo is not installed (Debian package liblnk-utils)";
     TempDrive drive;
     giveShellFolders(drive);
@@ -121,7 +104,7 @@ TEST(Shortcuts, EachLocationWritesItsLinkOrSaysWhereItWouldBe)
 
 TEST(Shortcuts, ASecondCallReplacesTheFirstLink)
 {
-    if (lnkinfoProgram().isEmpty())
+    if (zvo::test::LnkinfoProgram().isEmpty())
         GTEST_SKIP() << "lnkinfo is not installed (Debian package liblnk-utils)";
     TempDrive drive;
     giveShellFolders(drive);

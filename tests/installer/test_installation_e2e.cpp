@@ -3,6 +3,7 @@
 // installed tree is compared file by file with the packages, and a listing of the whole drive
 // shows that nothing was written outside the places an installation may write to.
 #include "InstallerWindowFixture.h"
+#include "LnkInfo.h"
 
 #include "../tools/DemoSupport.h"
 #include "DirectoryEdit.h"
@@ -69,26 +70,10 @@ QMap<QString, QString> Listing(const QString &hostRoot)
     return entries;
 }
 
-// What a read-back with lnkinfo (liblnk-utils) finds in a link; empty when it cannot read it.
+// What a read-back with lnkinfo finds in a link; empty when it cannot read it.
 QMap<QString, QString> LnkFields(const QString &winPath)
 {
-    QMap<QString, QString> fields;
-    const QString lnkinfo = QStandardPaths::findExecutable("lnkinfo");
-    if (lnkinfo.isEmpty())
-        return fields;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    p.start(lnkinfo, {"-c", "windows-1252", HostPath(winPath)});
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return fields;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        const int colon = line.indexOf(QLatin1String(": "));
-        if (colon > 0 && line.startsWith('\t'))
-            fields.insert(line.left(colon).trimmed(), line.mid(colon + 2));
-    }
-    return fields;
+    return zvo::test::ReadWithLnkinfo(HostPath(winPath)).Fields;
 }
 
 QByteArray ReadHost(const QString &hostPath)

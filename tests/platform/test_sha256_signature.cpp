@@ -5,25 +5,13 @@
 #include "Sha256Pipe.h"
 #include "Signature.h"
 #include "TempDrive.h"
+#include "TestKeys.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace zvo;
-
-namespace {
-
-// A fresh private key as `openssl genpkey` writes it; empty when openssl cannot be run.
-QByteArray NewPrivateKeyPem()
-{
-    QProcess openssl;
-    openssl.start("openssl", {"genpkey", "-algorithm", "ed25519"});
-    if (!openssl.waitForFinished(10000) || openssl.exitCode() != 0)
-        return QByteArray();
-    return openssl.readAllStandardOutput();
-}
-
-} // namespace
+using zvo::test::NewPrivateKeyPem;
 
 TEST(Sha256, KnownVectorsWholeAndInPieces)
 {

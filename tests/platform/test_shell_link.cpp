@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "ShellLink.h"
 #include "TempDrive.h"
+#include "LnkInfo.h"
 
 #include <QDir>
 #include <QMap>
@@ -13,39 +14,11 @@
 using namespace zvo;
 using zvo::test::TempDrive;
 
+using zvo::test::LnkinfoProgram;
+using zvo::test::ReadWithLnkinfo;
+using zvo::test::TLnkInfo;
+
 namespace {
-
-// lnkinfo's "Name : value" lines; a field the link does not hold has no line.
-struct TLnkInfo {
-    bool Ran = false;
-    QString Output;
-    QMap<QString, QString> Fields;
-};
-
-QString lnkinfoProgram()
-{
-    return QStandardPaths::findExecutable("lnkinfo");
-}
-
-TLnkInfo readWithLnkinfo(const QString &hostPath)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    p.setProcessEnvironment(env);
-    p.start(lnkinfoProgram(), {"-c", "windows-1252", hostPath});
-    TLnkInfo info;
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return info;
-    info.Ran = true;
-    info.Output = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString &line : info.Output.split('\n')) {
-        const int colon = line.indexOf(QLatin1String(": "));
-        if (colon > 0 && line.startsWith('\t'))
-            info.Fields.insert(line.left(colon).trimmed(), line.mid(colon + 2));
-    }
-    return info;
-}
 
 void expectField(const TLnkInfo &info, const char *name, const QString &written)
 {
@@ -57,7 +30,7 @@ void expectField(const TLnkInfo &info, const char *name, const QString &written)
 }
 
 #define REQUIRE_LNKINFO()                                                                      \
-    if (lnkinfoProgram().isEmpty())                                                            \
+    if (LnkinfoProgram().isEmpty())                                                            \
     GTEST_SKIP() << "lnkinfo is not installed (Debian package liblnk-utils; tools/setup.sh "   \
                     "installs it)"
 
@@ -106,7 +79,7 @@ TEST(ShellLink, LnkinfoReadsBackEveryFieldWritten)
         QString reason;
         ASSERT_TRUE(WriteShellLink(c.LinkPath, c.Link, reason)) << reason.toStdString();
         EXPECT_TRUE(reason.isEmpty());
-        const TLnkInfo info = readWithLnkinfo(HostPath(c.LinkPath));
+        const TLnkInfo info = ReadWithLnkinfo(HostPath(c.LinkPath));
         ASSERT_TRUE(info.Ran) << "lnkinfo could not read " << c.LinkPath.toStdString();
         expectField(info, "Local path", c.Link.Target);
         expectField(info, "Description", c.Link.Description);
@@ -122,7 +95,7 @@ TEST(ShellLink, AnExistingTargetGivesItsSizeAndAttributes)
     drive.WriteFile("App.exe", QByteArray(1234, 'p'));
     QString reason;
     ASSERT_TRUE(WriteShellLink("C:\\App.lnk", {"C:\\App.exe", "", "", ""}, reason));
-    const TLnkInfo info = readWithLnkinfo(drive.Host("App.lnk"));
+    const TLnkInfo info = ReadWithLnkinfo(drive.Host("App.lnk"));
     ASSERT_TRUE(info.Ran);
     EXPECT_EQ(info.Fields.value("File size"), "1234 bytes") << info.Output.toStdString();
     EXPECT_EQ(info.Fields.value("Drive type"), "Fixed (3)") << info.Output.toStdString();
@@ -141,7 +114,7 @@ TEST(ShellLink, ALinkWrittenOverAnotherReplacesItWhole)
     ASSERT_TRUE(WriteShellLink("C:\\Fresh.lnk", second, reason));
     // Nothing of the longer first link is left behind the second.
     EXPECT_EQ(drive.ReadFile("Link.lnk"), drive.ReadFile("Fresh.lnk"));
-    const TLnkInfo info = readWithLnkinfo(drive.Host("Link.lnk"));
+    const TLnkInfo info = ReadWithLnkinfo(drive.Host("Link.lnk"));
     ASSERT_TRUE(info.Ran);
     expectField(info, "Local path", second.Target);
     expectField(info, "Description", second.Description);

@@ -16,6 +16,7 @@
 #include <zip.h>
 
 using namespace zvo;
+using zvo::test::HostTree;
 using zvo::test::TempDrive;
 
 static_assert(std::is_base_of_v<EZVOError, EZipError>);
@@ -70,17 +71,6 @@ QByteArray filler(qsizetype size, char seed)
     return bytes;
 }
 
-// Every file and folder below a host folder, relative, with "/" (hidden ones too).
-QStringList tree(const QString &host)
-{
-    QStringList found;
-    QDirIterator it(host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(host).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 // Empties the drive between the cases of a table.
 void clear(const TempDrive &drive)
@@ -155,7 +145,7 @@ TEST(ZipReader, ExtractsFoldersAndNestedPathsWithTheirTimes)
     EXPECT_EQ(reader.Entries()[2].Size, deep.size());
     reader.ExtractAll("C:\\Work\\Dest\\");
 
-    EXPECT_EQ(tree(drive.Host("Work")),
+    EXPECT_EQ(HostTree(drive.Host("Work")),
               QStringList({"Dest", "Dest/Data", "Dest/Data/Sub", "Dest/Data/Sub/deep",
                            "Dest/Data/Sub/deep/values.bin", "Dest/Docs", "Dest/Docs/Read me.txt",
                            "Dest/Empty.dat", "Dest/Win", "Dest/Win/Style",
@@ -179,7 +169,7 @@ TEST(ZipReader, ReplacesFilesAndFindsFoldersWithoutRegardToCase)
     writeZip(drive.Host("in.zip"), {{"programs/readme.txt", "new"}, {"PROGRAMS/added.txt", "a"}});
 
     TZipReader("C:\\in.zip").ExtractAll("C:\\Dest");
-    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"Programs", "Programs/README.TXT",
+    EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({"Programs", "Programs/README.TXT",
                                                      "Programs/added.txt", "keep.txt"}));
     EXPECT_EQ(drive.ReadFile("Dest/Programs/README.TXT"), "new");
     EXPECT_EQ(drive.ReadFile("Dest/keep.txt"), "untouched");
@@ -223,7 +213,7 @@ TEST(ZipReader, RefusesNamesThatLeaveTheDestinationBeforeWritingAnything)
         EXPECT_TRUE(error.contains(c.Name)) << error.toStdString();
         EXPECT_TRUE(error.contains("nothing was extracted")) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(drive.Host(c.Lands)));
-        EXPECT_EQ(tree(drive.HostRoot()), QStringList({"Work", "in.zip"}));
+        EXPECT_EQ(HostTree(drive.HostRoot()), QStringList({"Work", "in.zip"}));
     }
 }
 
@@ -240,7 +230,7 @@ TEST(ZipReader, RefusesSymbolicLinkEntries)
     const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
     EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(drive.Host("Work/Outside/pwn.txt")));
-    EXPECT_EQ(tree(drive.HostRoot()), QStringList({"Work", "Work/Outside", "in.zip"}));
+    EXPECT_EQ(HostTree(drive.HostRoot()), QStringList({"Work", "Work/Outside", "in.zip"}));
 }
 
 TEST(ZipReader, DoesNotWriteThroughALinkInTheDestinationThatLeadsOut)
@@ -283,7 +273,7 @@ TEST(ZipReader, ADamagedEntryFailsAndLeavesTheOldFile)
         EXPECT_TRUE(error.contains("Data/broken.bin") && error.contains("damaged"))
             << error.toStdString();
         EXPECT_EQ(drive.ReadFile("Work/Dest/Data/broken.bin"), "old");
-        EXPECT_EQ(tree(drive.Host("Work")),
+        EXPECT_EQ(HostTree(drive.Host("Work")),
                   QStringList({"Dest", "Dest/Data", "Dest/Data/broken.bin", "Dest/first.txt"}));
     }
 }
@@ -297,7 +287,7 @@ TEST(ZipReader, ATruncatedArchiveIsNotOpened)
 
     const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
     EXPECT_TRUE(error.contains("Cannot open the ZIP archive C:\\in.zip")) << error.toStdString();
-    EXPECT_EQ(tree(drive.HostRoot()), QStringList({"in.zip"}));
+    EXPECT_EQ(HostTree(drive.HostRoot()), QStringList({"in.zip"}));
 }
 
 // The entry list is whole but an entry's compressed data was cut short.
@@ -317,7 +307,7 @@ TEST(ZipReader, AnEntryCutShortFailsWithoutAHalfFile)
 
     const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
     EXPECT_TRUE(error.contains("big.bin") && error.contains("damaged")) << error.toStdString();
-    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"a.txt"}));
+    EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({"a.txt"}));
 }
 
 // The stated size of an entry is wrong in both headers; its data and CRC are whole.
@@ -336,7 +326,7 @@ TEST(ZipReader, AnEntryLongerOrShorterThanStatedFails)
 
         const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
         EXPECT_TRUE(error.contains("big.bin") && error.contains("damaged")) << error.toStdString();
-        EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"a.txt"}));
+        EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({"a.txt"}));
     }
 }
 
@@ -356,7 +346,7 @@ TEST(ZipReader, ReportsEachEntryAndStopsWhenTheCallbackAsks)
     EXPECT_EQ(error, "Extraction of C:\\in.zip stopped");
     EXPECT_EQ(calls, QStringList({"one.txt 0/5", "one.txt 5/5", "sub/two.bin 0/200000",
                                   "sub/two.bin 65536/200000", "sub/two.bin 131072/200000"}));
-    EXPECT_EQ(tree(drive.Host("Dest")), QStringList({"one.txt", "sub"}));
+    EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({"one.txt", "sub"}));
 }
 
 TEST(ZipReader, AReadOnlyDestinationFailsCleanly)
@@ -367,14 +357,14 @@ TEST(ZipReader, AReadOnlyDestinationFailsCleanly)
     drive.MakeReadOnly("Dest");
     const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
     EXPECT_TRUE(error.startsWith("Cannot write C:\\Dest\\new.txt")) << error.toStdString();
-    EXPECT_EQ(tree(drive.Host("Dest")), QStringList());
+    EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList());
 
     drive.WriteFile("Other/new.txt", "kept");
     drive.MakeReadOnly("Other/new.txt");
     const QString replace = extractError("C:\\in.zip", "C:\\Other\\");
     EXPECT_TRUE(replace.contains("read-only")) << replace.toStdString();
     EXPECT_EQ(drive.ReadFile("Other/new.txt"), "kept");
-    EXPECT_EQ(tree(drive.Host("Other")), QStringList({"new.txt"}));
+    EXPECT_EQ(HostTree(drive.Host("Other")), QStringList({"new.txt"}));
 }
 
 TEST(ZipReader, RecognisesArchivesBySignature)

@@ -4,12 +4,24 @@
 #include "FileSystem.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <stdexcept>
 
 namespace zvo::test {
+
+QStringList HostTree(const QString &hostFolder)
+{
+    QStringList found;
+    QDirIterator it(hostFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(hostFolder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
 
 TempDrive::TempDrive(QChar letter) : FLetter(letter.toUpper())
 {

@@ -8,6 +8,10 @@
 
 namespace zvo::test {
 
+// Every file and folder below a host folder, hidden ones too, relative with "/", sorted: a
+// listing to compare before and after a step.
+QStringList HostTree(const QString &hostFolder);
+
 class TempDrive {
 public:
     explicit TempDrive(QChar letter = 'C');

@@ -6,7 +6,7 @@
 #include "FamilyFormats.h"
 #include "FileSystem.h"
 #include "FtpClientEvents.h"
-#include "FtpFixture.h"
+#include "EngineFixture.h"
 #include "InstallLog.h"
 #include "InstallTable.h"
 #include "InstallerState.h"
@@ -15,7 +15,6 @@
 #include "RecordingHost.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -26,18 +25,8 @@ namespace cattest {
 using namespace zvo;
 using zvo::test::HostTree;
 
-
-class CatalogDownloads : public FtpFixture {
+class CatalogDownloads : public EngineFixture {
 protected:
-    void SetUp() override
-    {
-        InitFamilyFormats();
-        FLog.SetHost(&FHost);
-        FLog.SwitchLogFile(true);
-        FState.TmpDLDir = "C:\\TMP\\";
-        QDir().mkpath(FDrive.Host("TMP"));
-    }
-
     // Starts the server, hooks the progress handler up as the window does and connects.
     void Connect(const FtpsServerOptions &options = {})
     {
@@ -45,36 +34,12 @@ protected:
         FPackages.reset();
         FEvents.reset();
         FClient.reset();
-        StartServer(options);
-        FClient = std::make_unique<TFtpClient>(Settings());
-        FEvents = std::make_unique<TFtpClientEvents>(*FClient, FState, FHost, FLog);
+        StartClient(options);
         FPackages = std::make_unique<TPackageInstaller>(*FClient, FTable, FState, FHost, FLog);
         FCatalogs = std::make_unique<TCatalogDownloader>(*FClient, *FPackages, FState, FHost, FLog);
         FClient->Connect();
     }
 
-    // The log's lines without their time stamps, and without the lines of a closed connection.
-    QStringList Texts() const
-    {
-        const QString stamp = TInstallLog::LogLine("x", FNow).chopped(1);
-        QStringList texts;
-        for (const QString &line : FLog.Lines()) {
-            EXPECT_TRUE(line.startsWith(stamp)) << line.toStdString();
-            texts << line.mid(stamp.size());
-        }
-        texts.removeAll(Divider);
-        texts.removeAll("FTP connection closed");
-        return texts;
-    }
-    // Names the server was asked for (RETR), in order.
-    QStringList Retrieved() const
-    {
-        QStringList names;
-        for (const QString &line : FServer->commandLog())
-            if (line.section(' ', 1, 1) == "RETR")
-                names << line.section(' ', 2);
-        return names;
-    }
     // The names of the last listing's files, in the server's order.
     QStringList ListedFiles() const
     {
@@ -97,13 +62,6 @@ protected:
         return FHost.StatusTexts.filter(QRegularExpression("^ Downloading: "));
     }
 
-    test::TRecordingHost FHost;
-    QDateTime FNow{QDate(2026, 12, 12), QTime(17, 0, 1)};
-    TInstallLog FLog{"C:\\LOGS", [this] { return FNow; }};
-    TInstallerState FState;
-    TInstallTable FTable;
-    std::unique_ptr<TFtpClient> FClient;
-    std::unique_ptr<TFtpClientEvents> FEvents;
     std::unique_ptr<TPackageInstaller> FPackages;
     std::unique_ptr<TCatalogDownloader> FCatalogs;
 };

@@ -51,7 +51,7 @@ protected:
         for (const QString &name : TUCAC4Download::ArchiveNames())
             FDist.addPackage({name, kUcacServer + "u4b", {{name.mid(4, 7), name.toLatin1()}}});
     }
-    QStringList ZoneLines() const { return Texts().filter("PROCESSING Zone: "); }
+    QStringList ZoneLines() const { return TextsWithoutDisconnect().filter("PROCESSING Zone: "); }
 };
 
 TEST(CatalogNames, ZonesAndArchives)
@@ -190,7 +190,7 @@ TEST_F(CatalogArchives, UCAC4CopiesTheIndexAndInstallsTheArchives)
     EXPECT_EQ(FDrive.ReadFile("CAT/UCAC4/u4b/100-150"), "u4b_100-150.zip");
     EXPECT_EQ(FDrive.ReadFile("CAT/UCAC4/u4i/u4index.unf"), "index");
     EXPECT_FALSE(FState.NoZIPUCAC4);
-    EXPECT_EQ(Texts().filter("PROCESSING"),
+    EXPECT_EQ(TextsWithoutDisconnect().filter("PROCESSING"),
               QStringList({SP3 + "PROCESSING u4i directory", SP3 + "PROCESSING u4b directory"}));
     QStringList retrieved = Retrieved();
     EXPECT_EQ(retrieved.mid(2), TUCAC4Download::ArchiveNames());
@@ -214,7 +214,7 @@ TEST_F(CatalogArchives, UCAC4StoppedDuringTheIndex)
 
     ASSERT_EQ(dialogs.Messages().size(), 1);
     EXPECT_TRUE(dialogs.Messages()[0].Text.startsWith("Exception getting catalog\n"));
-    EXPECT_EQ(Texts().mid(Texts().indexOf(SP3 + "PROCESSING u4b directory")),
+    EXPECT_EQ(TextsWithoutDisconnect().mid(TextsWithoutDisconnect().indexOf(SP3 + "PROCESSING u4b directory")),
               QStringList({SP3 + "PROCESSING u4b directory", SP6 + "ERROR with u4b zip files"}));
     EXPECT_EQ(Retrieved().size(), 1);
 }
@@ -253,7 +253,7 @@ TEST_F(CatalogArchives, ASaveFolderThatCannotBeMadeAsksWhetherToGoOn)
         EXPECT_EQ(box.Text, "Could not create ZIP save directory\nContinue without saving ZIP files?");
         EXPECT_EQ(box.Captions, QStringList({"Yes", "No"}));
         EXPECT_EQ(box.DefaultButton, TMsgDlgBtn::mbYes);
-        const QStringList texts = Texts();
+        const QStringList texts = TextsWithoutDisconnect();
         ASSERT_GE(texts.size(), 2);
         EXPECT_EQ(texts.mid(0, 2), QStringList({"Could not create ZIP save directory", c.lastLine}));
         EXPECT_EQ(c.ucac4 ? FState.NoZIPUCAC4 : FState.NoZIPATLAS, c.result); // No leaves it as it was
@@ -292,7 +292,7 @@ TEST_F(CatalogArchives, UCAC4ReconnectsAfterALostConnection)
 
     EXPECT_FALSE(FCatalogs->DownloadUCAC4(kUcacServer, kUcacDir));
 
-    EXPECT_EQ(Texts(), QStringList({SP3 + "PROCESSING u4i directory"}));
+    EXPECT_EQ(TextsWithoutDisconnect(), QStringList({SP3 + "PROCESSING u4i directory"}));
     EXPECT_TRUE(Retrieved().isEmpty());
     EXPECT_EQ(Server().commandCount("CONNECT"), 2);
     EXPECT_TRUE(FClient->Connected());

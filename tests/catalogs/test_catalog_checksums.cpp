@@ -133,7 +133,7 @@ TEST_F(CatalogChecksums, ATamperedZoneArchiveIsNeitherExtractedNorKept)
     EXPECT_FALSE(FCatalogs->DownloadATLAS2(kAtlas, "C:\\CAT\\ATLAS"));
 
     EXPECT_EQ(dialogs.MessageTexts(), QStringList({"ERROR: 015.zip"}));
-    const QStringList lines = Texts();
+    const QStringList lines = TextsWithoutDisconnect();
     EXPECT_TRUE(lines.contains(SP9 + "Error downloading: 015.zip")) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^ +Exception: The checksum of 015.zip does not match")).size(), 1)
         << lines.join('\n').toStdString();
@@ -161,7 +161,7 @@ TEST_F(CatalogChecksums, UCAC4ChecksEachSubFolderWithItsOwnList)
 
     EXPECT_EQ(HostTree(FDrive.Host("CAT/UCAC4")),
               QStringList({"u4b", "u4b/old.dat", "u4i", "u4i/u4index.unf"}));
-    const QStringList lines = Texts();
+    const QStringList lines = TextsWithoutDisconnect();
     EXPECT_EQ(lines.filter(QRegularExpression("Exception: The checksum of SHA256SUMS does not match the install list")).size(), 1)
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.last(), SP6 + "ERROR with u4b zip files");

@@ -5,7 +5,7 @@
 #include "FamilyFormats.h"
 #include "FileSystem.h"
 #include "FtpClientEvents.h"
-#include "FtpFixture.h"
+#include "EngineFixture.h"
 #include "InstallLog.h"
 #include "InstallTable.h"
 #include "InstallerState.h"
@@ -14,7 +14,6 @@
 #include "RecordingHost.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,25 +67,12 @@ inline void writeHost(const QString &host, const QByteArray &bytes)
     f.write(bytes);
 }
 
-
-
-class PackageInstaller : public FtpFixture {
+class PackageInstaller : public EngineFixture {
 protected:
-    void SetUp() override
-    {
-        InitFamilyFormats();
-        FLog.SetHost(&FHost);
-        FLog.SwitchLogFile(true);
-        FState.TmpDLDir = "C:\\TMP\\";
-        QDir().mkpath(FDrive.Host("TMP"));
-    }
-
     // Starts the server, hooks the progress handler up as the window does and connects.
     void Connect(const FtpsServerOptions &options = {})
     {
-        StartServer(options);
-        FClient = std::make_unique<TFtpClient>(Settings());
-        FEvents = std::make_unique<TFtpClientEvents>(*FClient, FState, FHost, FLog);
+        StartClient(options);
         FInstaller = std::make_unique<TPackageInstaller>(*FClient, FTable, FState, FHost, FLog);
         FClient->Connect();
     }
@@ -109,25 +95,6 @@ protected:
         FTable.Append(r);
     }
 
-    // The log's lines without their time stamps; every line must carry the fixed clock's.
-    QStringList Texts() const
-    {
-        const QString stamp = TInstallLog::LogLine("x", FNow).chopped(1);
-        QStringList texts;
-        for (const QString &line : FLog.Lines()) {
-            EXPECT_TRUE(line.startsWith(stamp)) << line.toStdString();
-            texts << line.mid(stamp.size());
-        }
-        return texts;
-    }
-    // The same without the lines of the window's handler of a lost connection.
-    QStringList TextsWithoutDisconnect() const
-    {
-        QStringList texts = Texts();
-        texts.removeAll(Divider);
-        texts.removeAll("FTP connection closed");
-        return texts;
-    }
     // The log file holds every line, as the log model has them.
     void ExpectLogFileComplete() const
     {
@@ -136,26 +103,11 @@ protected:
         EXPECT_EQ(QString::fromLatin1(FLog.FileBytes()).split("\r\n", Qt::SkipEmptyParts),
                   FLog.Lines());
     }
-    QStringList Retrieved()
-    {
-        QStringList names;
-        for (const QString &line : Server().commandLog())
-            if (line.section(' ', 1, 1) == "RETR")
-                names << line.section(' ', 2);
-        return names;
-    }
     QStringList TempTree() const { return HostTree(FDrive.Host("TMP")); }
 
     // One package of a category "Pkg" whose destination is C:\ZVO\Dest\.
     const QString FDest = "C:\\ZVO\\Dest\\";
 
-    test::TRecordingHost FHost;
-    QDateTime FNow{QDate(2026, 12, 12), QTime(16, 5, 1)};
-    TInstallLog FLog{"C:\\LOGS", [this] { return FNow; }};
-    TInstallerState FState;
-    TInstallTable FTable;
-    std::unique_ptr<TFtpClient> FClient;
-    std::unique_ptr<TFtpClientEvents> FEvents;
     std::unique_ptr<TPackageInstaller> FInstaller;
 };
 

@@ -4,7 +4,7 @@
 #include "DialogScript.h"
 #include "FamilyFormats.h"
 #include "FixtureDistribution.h"
-#include "FtpsTestServer.h"
+#include "FtpFixture.h"
 #include "InstallList.h"
 #include "InstallListReader.h"
 #include "Signature.h"
@@ -27,10 +27,9 @@ namespace {
 const QString kProgramDir = QStringLiteral("C:\\Program\\");
 const QString kHex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-
 } // namespace
 
-class SignedList : public ::testing::Test {
+class SignedList : public FtpFixture {
 protected:
     void SetUp() override
     {
@@ -40,15 +39,8 @@ protected:
         FStranger = NewPrivateKeyPem();
         ASSERT_FALSE(FMaker.isEmpty()) << "openssl genpkey could not be run";
         SetListPublicKey(Ed25519PublicKey(FMaker));
-        FServer = std::make_unique<FtpsTestServer>(FServerDir.path());
-        FServer->start();
-        TFtpSettings s;
-        s.Host = FServer->host();
-        s.Port = FServer->port();
-        s.User = FServer->user();
-        s.Password = FServer->password();
-        s.ReadTimeoutMs = 1000;
-        FClient = std::make_unique<TFtpClient>(s);
+        StartServer();
+        FClient = std::make_unique<TFtpClient>(Settings());
     }
     void TearDown() override { SetListPublicKey(QByteArray()); }
 
@@ -58,10 +50,6 @@ protected:
         return QDir(FDrive.Host("Program")).entryList(QDir::Files | QDir::Hidden);
     }
 
-    test::TempDrive FDrive;
-    QTemporaryDir FServerDir;
-    FixtureDistribution FDist{FServerDir.path()};
-    std::unique_ptr<FtpsTestServer> FServer;
     std::unique_ptr<TFtpClient> FClient;
     TInstallTable FTable;
     QByteArray FMaker, FStranger;

@@ -96,7 +96,7 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
 {
     TFtpPartialDownload partial; // what a dropped transfer received, for the one repeat
     try {
-        FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial, Sha256);
+        FClient.Get(Entry, LocalPath, TDurability::Durable, partial, Sha256);
         return;
     } catch (const EFtpError &e) {
         if (!e.IsNetworkError())
@@ -105,7 +105,7 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
     FClient.Connect();
     // A new connection starts in the login folder: the listing's names belong to ServerDir.
     FClient.ChangeDir(ServerDir);
-    FClient.Get(Entry, LocalPath, TFtpDurability::Durable, partial, Sha256);
+    FClient.Get(Entry, LocalPath, TDurability::Durable, partial, Sha256);
 }
 
 } // namespace zvo

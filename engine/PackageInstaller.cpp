@@ -215,7 +215,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPat
             throw EZVOError(QStringLiteral("The checksum list names no checksum for %1")
                                 .arg(Name));
         // A file whose checksum differs is removed by the client before it takes its name.
-        FClient.Get(entry, L, TFtpDurability::Temporary, expected);
+        FClient.Get(entry, L, TDurability::Temporary, expected);
     } catch (const std::exception &e) {
         FLog.AddToLog(SP9 + "Error downloading: " + Name);
         FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));

@@ -1,5 +1,6 @@
 #include "RootDirs.h"
 
+#include "Drives.h"
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "IniFile.h"

@@ -2,10 +2,10 @@
 
 #include "FamilyFormats.h"
 #include "FileSystem.h"
+#include "SaveFile.h"
 #include "TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zvo {
 
@@ -43,8 +43,9 @@ bool TStringList::SaveToFile(const QString &winPath) const
     const bool bom = WriteBOM && encoding == TTextEncoding::UTF8;
     const QByteArray bytes = EncodeText(Text(), bom ? TByteOrderMark::UTF8 : TByteOrderMark::None,
                                         encoding);
-    QSaveFile f(HostPath(winPath));
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    const QString host = HostPath(winPath);
+    TSaveFile f(host);
+    return !host.isEmpty() && f.Open() && f.Write(bytes) && f.Commit(TDurability::Durable);
 }
 
 std::unique_ptr<TStringList> NewStringList()

@@ -1,5 +1,6 @@
 #include "ConsoleRunner.h"
 
+#include "Drives.h"
 #include "FileSystem.h"
 #include "WinPath.h"
 

@@ -1,15 +1,59 @@
 #include "Drives.h"
 
-#include "FileSystem.h"
-#include "IniFile.h"
+#include "CodePage.h"
+#include "ProgramInfo.h"
 #include "WinPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStringDecoder>
 #include <optional>
+#include <unistd.h>
 
 namespace zvo {
+
+namespace {
+
+// The "Drives" section of the table's own file, read here rather than by the INI class, which
+// needs the table to find its files. Host folders are UTF-8 on the host; text that is not is
+// taken in the ANSI code page, as INI files are. Keys and values as the profile API reads
+// them: trimmed, one pair of enclosing quotes dropped.
+QList<std::pair<QString, QString>> readDriveSection(const QString &hostPath)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(1 << 20);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = AnsiToString(bytes);
+    QList<std::pair<QString, QString>> pairs;
+    bool inDrives = false;
+    for (const QString &raw : text.split('\n')) {
+        const QString line = TrimText(raw);
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            inDrives = TrimText(line.mid(1, close < 0 ? -1 : close - 1))
+                           .compare(QLatin1String("Drives"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inDrives || eq <= 0)
+            continue;
+        QString value = TrimText(line.mid(eq + 1));
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        pairs.append({TrimText(line.left(eq)), value});
+    }
+    return pairs;
+}
+
+} // namespace
 
 TDriveTable &TDriveTable::Instance()
 {
@@ -35,13 +79,10 @@ void TDriveTable::EnsureLoaded() const
 
 void TDriveTable::LoadFrom(const QString &iniHostPath)
 {
-    const TIniFile ini = TIniFile::FromHostPath(iniHostPath);
     FSource = iniHostPath;
-    for (const QString &key : ini.ReadSection("Drives")) {
-        const QString folder = ini.ReadString("Drives", key, QString());
+    for (const auto &[key, folder] : readDriveSection(iniHostPath))
         if (key.size() == 1 && key.at(0).isLetter() && !folder.isEmpty())
-            FDrives[key.at(0).toUpper()] = QDir::cleanPath(folder);
-    }
+            FDrives.try_emplace(key.at(0).toUpper(), QDir::cleanPath(folder)); // first wins
 }
 
 void TDriveTable::Clear()
@@ -184,6 +225,38 @@ qint64 TDriveTable::DiskSize(QChar letter) const
 {
     const std::optional<QStorageInfo> storage = storageOf(HostFolder(letter));
     return storage ? storage->bytesTotal() : -1;
+}
+
+namespace {
+
+QString &currentDir()
+{
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
+QString GetCurrentDir()
+{
+    QString &cur = currentDir();
+    if (cur.isEmpty())
+        cur = IncludeTrailingBackslash(TDriveTable::Instance().ToWindows(QDir::currentPath()));
+    return cur;
+}
+
+bool SetCurrentDir(const QString &dir)
+{
+    const QString full = IncludeTrailingBackslash(ExpandFileName(dir));
+    const QString host = TDriveTable::Instance().ToHost(full);
+    if (host.isEmpty() || !QFileInfo(host).isDir())
+        return false;
+    currentDir() = full;
+    // Keep the host process in step, so host-relative paths of libraries agree with ours;
+    // our own paths never depend on it.
+    if (::chdir(QFile::encodeName(host).constData()) != 0)
+        qWarning("could not follow the current directory on the host: %s", qPrintable(host));
+    return true;
 }
 
 QString ExpandFileName(const QString &winPath)

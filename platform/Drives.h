@@ -49,6 +49,11 @@ private:
     bool FLoaded = false;
 };
 
+// The process's current directory, held as a Windows path with trailing "\". Setting it
+// to a folder that does not exist fails and changes nothing.
+QString GetCurrentDir();
+bool SetCurrentDir(const QString &dir);
+
 // A Windows path made absolute against the current directory, with "." and ".." resolved and
 // "/" turned into "\"; a directory keeps the trailing "\" it was given.
 QString ExpandFileName(const QString &winPath);

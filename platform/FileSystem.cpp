@@ -1,12 +1,13 @@
 #include "FileSystem.h"
 
 #include "Drives.h"
+#include "ProgramInfo.h"
+#include "SaveFile.h"
 #include "WinPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,6 @@ QString WindowsPath(const QString &hostPath)
     return TDriveTable::Instance().ToWindows(hostPath);
 }
 
-QString ProgramHostPath()
-{
-    return QFileInfo("/proc/self/exe").canonicalFilePath();
-}
-
 QString ProgramFileName()
 {
     return WindowsPath(ProgramHostPath());
@@ -40,38 +36,6 @@ QString ProgramFileName()
 QString ProgramDir()
 {
     return ExtractFilePath(ProgramFileName());
-}
-
-namespace {
-
-QString &currentDir()
-{
-    static QString dir;
-    return dir;
-}
-
-} // namespace
-
-QString GetCurrentDir()
-{
-    QString &cur = currentDir();
-    if (cur.isEmpty())
-        cur = IncludeTrailingBackslash(WindowsPath(QDir::currentPath()));
-    return cur;
-}
-
-bool SetCurrentDir(const QString &dir)
-{
-    const QString full = IncludeTrailingBackslash(ExpandFileName(dir));
-    const QString host = HostPath(full);
-    if (host.isEmpty() || !QFileInfo(host).isDir())
-        return false;
-    currentDir() = full;
-    // Keep the host process in step, so host-relative paths of libraries agree with ours;
-    // our own paths never depend on it.
-    if (::chdir(QFile::encodeName(host).constData()) != 0)
-        qWarning("could not follow the current directory on the host: %s", qPrintable(host));
-    return true;
 }
 
 bool FileExists(const QString &path)
@@ -182,11 +146,8 @@ bool CopyFileReplacing(const QString &from, const QString &to)
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QFileInfo target(dst);
-    if (target.exists() && !target.isWritable())
-        return false; // a read-only target is not replaced, as on Windows
-    QTemporaryFile out(target.absolutePath() + "/.zvocopy-XXXXXX");
-    if (!out.open())
+    TSaveFile out(dst);
+    if (!out.Open())
         return false;
     static constexpr qint64 chunk = 1 << 20;
     QByteArray buffer(chunk, Qt::Uninitialized);
@@ -196,20 +157,13 @@ bool CopyFileReplacing(const QString &from, const QString &to)
             return false;
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
+        if (!out.Write(buffer.constData(), n))
             return false;
     }
-    out.setPermissions(in.permissions());
-    if (!out.flush())
-        return false;
-    out.setFileTime(QFileInfo(src).lastModified(), QFileDevice::FileModificationTime);
-    out.close();
-    // rename() puts the new file in the old one's place in one step.
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(dst).constData())
-        != 0)
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    // The copy takes the source's mode and last-write time, as Windows copies do.
+    struct stat source;
+    return ::fstat(in.handle(), &source) == 0 && out.SetMode(source.st_mode & 0777)
+        && out.SetLastWriteTime(source.st_mtim.tv_sec, source.st_mtim.tv_nsec) && out.Commit();
 }
 
 namespace {

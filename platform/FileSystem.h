@@ -17,15 +17,9 @@ struct TSearchRec {
     QDateTime LastWrite;
 };
 
-// The running program's file as a host path and as Windows paths.
-QString ProgramHostPath();
+// The running program's file as Windows paths (ProgramHostPath is the host one).
 QString ProgramFileName();
 QString ProgramDir(); // with trailing "\"
-
-// The process's current directory, held as a Windows path with trailing "\". Setting it
-// to a folder that does not exist fails and changes nothing.
-QString GetCurrentDir();
-bool SetCurrentDir(const QString &dir);
 
 bool FileExists(const QString &path);
 bool DirectoryExists(const QString &path);

@@ -3,11 +3,11 @@
 #include "CodePage.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
+#include "SaveFile.h"
 #include "WinPath.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zvo {
 
@@ -296,10 +296,8 @@ void TIniFile::Save(TIniSnapshot next)
     if (!next.FWritable)
         Refuse(next.FProblem);
     const QByteArray bytes = EncodeText(next.Text(), next.FBOM, TTextEncoding::ANSI);
-    const QFileInfo fi(FHostPath);
-    QSaveFile f(FHostPath);
-    if (FHostPath.isEmpty() || (fi.exists() && !fi.isWritable()) || !f.open(QIODevice::WriteOnly)
-        || f.write(bytes) != bytes.size() || !f.commit())
+    TSaveFile f(FHostPath);
+    if (FHostPath.isEmpty() || !f.Open() || !f.Write(bytes) || !f.Commit(TDurability::Durable))
         throw EIniFileException(QString("Unable to write to %1").arg(FFileName));
     next.FProblem.clear();
     FContent = std::move(next);

@@ -1,10 +1,13 @@
 #include "ProgramInfo.h"
 
-#include "FileSystem.h"
-
 #include <QFileInfo>
 
 namespace zvo {
+
+QString ProgramHostPath()
+{
+    return QFileInfo("/proc/self/exe").canonicalFilePath();
+}
 
 QString ProgramVersionText()
 {

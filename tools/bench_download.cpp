@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         client.Connect();
         const QString digest =
             client.Get(args.at(5), zvo::WindowsPath(args.at(6)),
-                       durable ? zvo::TFtpDurability::Durable : zvo::TFtpDurability::Temporary);
+                       durable ? zvo::TDurability::Durable : zvo::TDurability::Temporary);
         client.Disconnect();
         std::printf("seconds %.3f\n", timer.elapsed() / 1000.0);
         if (sha256)

@@ -4,6 +4,9 @@
 #include "CatalogFixture.h"
 #include "DialogScript.h"
 #include "ServerDirectoryCopy.h"
+#include "SaveFile.h"
+
+#include <QFileInfo>
 
 using namespace zvo;
 using cattest::CatalogDownloads;
@@ -173,7 +176,8 @@ TEST_F(CatalogDownloads, AFileThatFailsIsShownAndPassedOver)
         for (const QString &name : {order[0], order[2]}) // the others arrived
             EXPECT_EQ(FDrive.ReadFile("CAT/X/" + name),
                       FDist.toWindows1252(name == "a.cat" ? "ay" : name == "b.cat" ? "bee" : "sea"));
-        EXPECT_EQ(HostTree(FDrive.Host("CAT/X")).filter(".part"), QStringList());
+        for (const QString &path : HostTree(FDrive.Host("CAT/X")))
+            EXPECT_FALSE(IsSideFileName(QFileInfo(path).fileName())) << path.toStdString();
         FHost.OnProcessMessages = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 // extracted record by record, the boxes of an empty folder and a missing name, the copy of a
 // file that is no archive, the temp folder and the extraction's progress text.
 #include "DialogScript.h"
+#include "Drives.h"
 #include "PackageInstallerFixture.h"
 
 using namespace zvo;

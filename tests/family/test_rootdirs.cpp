@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "FamilyFormats.h"
+#include "Drives.h"
 #include "FileSystem.h"
 #include "IniFile.h"
 #include "RootDirs.h"

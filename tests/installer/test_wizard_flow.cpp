@@ -3,6 +3,7 @@
 #include "InstallerWindowFixture.h"
 
 #include "Error.h"
+#include "Drives.h"
 #include "FileSystem.h"
 #include "RootDirs.h"
 #include "WizardFlow.h"

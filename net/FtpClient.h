@@ -68,14 +68,14 @@ public:
     qint64 Size(const TFtpListItem &entry);
     // Downloads into a new file beside localPath and puts it in place of localPath only
     // once the transfer is complete; on failure or abort localPath is untouched. See
-    // TFtpDurability for when the file is forced to disk first. Returns the file's SHA-256
+    // TDurability for when the file is forced to disk first. Returns the file's SHA-256
     // (lower-case hex), taken while it was written. With `expectedSha256` (hex, either case)
     // a file whose digest differs is removed before it takes its name, and the call raises
     // an error that names the checksum.
     QString Get(const QString &remoteName, const QString &localPath,
-                TFtpDurability durability = TFtpDurability::Temporary);
+                TDurability durability = TDurability::Temporary);
     QString Get(const TFtpListItem &entry, const QString &localPath,
-                TFtpDurability durability = TFtpDurability::Temporary,
+                TDurability durability = TDurability::Temporary,
                 const QString &expectedSha256 = QString());
     // The same, for a download that may be tried again: what a failed transfer received
     // stays in `partial`, and the next Get of the same local path with it asks the server
@@ -83,7 +83,7 @@ public:
     // or the file on the server has changed and the partial file is dropped. A server that
     // cannot resume sends the whole file again. The file takes its name only when complete.
     // A wrong checksum drops the partial file too: those bytes are not worth going on from.
-    QString Get(const TFtpListItem &entry, const QString &localPath, TFtpDurability durability,
+    QString Get(const TFtpListItem &entry, const QString &localPath, TDurability durability,
                 TFtpPartialDownload &partial, const QString &expectedSha256 = QString());
     // Whether Get takes the SHA-256 of what it writes (on by default). Off only to measure
     // what it costs: Get then returns an empty digest unless it is given one to check.
@@ -109,7 +109,7 @@ private:
     QByteArray ResolvePath(const QByteArray &path, bool directory) const;
     void ChangeDirTo(const QByteArray &path);
     qint64 SizeOf(const QByteArray &path);
-    QString GetFrom(const QByteArray &path, const QString &localPath, TFtpDurability durability,
+    QString GetFrom(const QByteArray &path, const QString &localPath, TDurability durability,
                     TFtpPartialDownload *partial = nullptr,
                     const QString &expectedSha256 = QString());
     // A CURLcode.

@@ -1,6 +1,6 @@
 #include "ZipReader.h"
 
-#include "FileReplace.h"
+#include "SaveFile.h"
 #include "FileSystem.h"
 #include "WinPath.h"
 

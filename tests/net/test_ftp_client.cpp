@@ -181,7 +181,7 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
         const TFtpListItem big = *entryNamed(client->DirectoryListing(), "Big.bin");
 
         TFtpPartialDownload partial;
-        EXPECT_THROW(client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial),
+        EXPECT_THROW(client->Get(big, "C:\\Down\\Big.bin", TDurability::Durable, partial),
                      EFtpError);
         EXPECT_EQ(partial.Received(), kDrop);
         EXPECT_TRUE(FDrive.ReadFile("Down/Big.bin") == "the old copy");
@@ -198,7 +198,7 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
         const QString target = FDrive.Host("Down/Big.bin");
         if (c.changedOnServer) {
             try {
-                client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
+                client->Get(big, "C:\\Down\\Big.bin", TDurability::Durable, partial);
                 ADD_FAILURE() << "a file that changed must not be pieced together";
             } catch (const EFtpError &e) {
                 EXPECT_FALSE(e.IsNetworkError()) << e.what();
@@ -207,7 +207,7 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
             EXPECT_TRUE(FDrive.ReadFile("Down/Big.bin") == "the old copy");
         } else {
             const QString digest =
-                client->Get(big, "C:\\Down\\Big.bin", TFtpDurability::Durable, partial);
+                client->Get(big, "C:\\Down\\Big.bin", TDurability::Durable, partial);
             EXPECT_TRUE(SameAsFiller(target, "Big.bin", kBig));
             EXPECT_EQ(digest, FileSha256Hex("C:\\Down\\Big.bin")) << "the kept part counts";
             EXPECT_EQ(lastCount, kBig) << "progress counts the bytes kept as well";
@@ -245,9 +245,9 @@ TEST_F(FtpClient, ADownloadThatIsNotTheExpectedOneIsRemoved)
         TFtpPartialDownload partial;
         try {
             if (resumable)
-                client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Durable, partial, wrong);
+                client->Get(entry, "C:\\Down\\Docs.zip", TDurability::Durable, partial, wrong);
             else
-                client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Temporary, wrong);
+                client->Get(entry, "C:\\Down\\Docs.zip", TDurability::Temporary, wrong);
             ADD_FAILURE() << "a file with another checksum must raise";
         } catch (const EFtpError &e) {
             EXPECT_FALSE(e.IsNetworkError());
@@ -260,7 +260,7 @@ TEST_F(FtpClient, ADownloadThatIsNotTheExpectedOneIsRemoved)
         EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"Docs.zip", "keep.txt"}));
         EXPECT_TRUE(client->Connected());
     }
-    EXPECT_EQ(client->Get(entry, "C:\\Down\\Docs.zip", TFtpDurability::Temporary, docs.toUpper()),
+    EXPECT_EQ(client->Get(entry, "C:\\Down\\Docs.zip", TDurability::Temporary, docs.toUpper()),
               docs);
     EXPECT_TRUE(FDrive.ReadFile("Down/Docs.zip") == "small package");
 }
@@ -549,7 +549,7 @@ TEST_F(FtpClient, OnlyDownloadsThatStayAreForcedToDisk)
     client->ChangeDir("/ZVODL/");
     client->Get("Big.bin", "C:\\Down\\Package.bin");
     EXPECT_GT(unwrittenPages(FDrive.Host("Down/Package.bin")), 0);
-    client->Get("Big.bin", "C:\\Down\\Catalog.bin", TFtpDurability::Durable);
+    client->Get("Big.bin", "C:\\Down\\Catalog.bin", TDurability::Durable);
     EXPECT_EQ(unwrittenPages(FDrive.Host("Down/Catalog.bin")), 0);
     EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Package.bin"), "Big.bin", kBig));
     EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Catalog.bin"), "Big.bin", kBig));

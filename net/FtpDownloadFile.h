@@ -1,30 +1,25 @@
 #pragma once
-// Where a download is written: a new file beside the target that takes the target's name
-// only when it is complete, so a half file never appears under the real name and the old
-// file stays until then.
+// Where a download is written: a side file (TSaveFile) that takes the target's name only when
+// it is complete, so a half file never appears under the real name and the old file stays
+// until then. A package goes to the temporary folder to be extracted and deleted, so it is
+// committed Temporary; a file that stays where it lands (a catalog) is committed Durable, so
+// that after a power cut a file under its real name is whole.
+#include "SaveFile.h"
 #include "Sha256Pipe.h"
 
-#include <QFile>
 #include <QString>
 
 namespace zvo {
 
-// Whether a finished download is forced to disk before it takes its name. A package goes to
-// the temporary folder to be extracted and deleted: forcing it there only costs time (about
-// half the throughput). A file that stays where it lands (a catalog) asks for Durable, so
-// that after a power cut a file under its real name is whole.
-enum class TFtpDurability { Temporary, Durable };
-
 class TFtpDownloadFile {
 public:
     // `hostPath`: the target. Open() creates the side file.
-    explicit TFtpDownloadFile(QString hostPath);
-    ~TFtpDownloadFile(); // removes the side file unless committed
+    explicit TFtpDownloadFile(const QString &hostPath);
     TFtpDownloadFile(const TFtpDownloadFile &) = delete;
     TFtpDownloadFile &operator=(const TFtpDownloadFile &) = delete;
 
     bool Open();
-    bool IsOpen() const { return FFile.isOpen(); }
+    bool IsOpen() const { return FFile.IsOpen(); }
     bool Write(const char *data, qint64 size);
     // Bytes in the side file so far.
     qint64 Size() const { return FSize; }
@@ -39,18 +34,17 @@ public:
     QString FinishSha256Hex();
     // On until turned off (before the first Write); off, FinishSha256Hex gives empty.
     void SetHashing(bool on) { FHashing = on; }
-    // Flushes (and with Durable syncs) the side file and renames it over the target.
-    bool Commit(TFtpDurability durability);
+    // Renames the side file over the target (synced first when Durable).
+    bool Commit(TDurability durability);
     // Drops the side file; the target is as it was.
     void Cancel();
     QString ErrorString() const { return FError; }
 
 private:
-    bool Fail(const QString &error);
+    bool Fail();
     bool RehashKept();
 
-    QString FTarget;
-    QFile FFile;
+    TSaveFile FFile;
     qint64 FSize = 0;
     TSha256Pipe FHash; // of the FSize bytes written so far
     bool FHashing = true;

@@ -336,14 +336,14 @@ qint64 TFtpClient::SizeOf(const QByteArray &path)
 }
 
 QString TFtpClient::Get(const QString &remoteName, const QString &localPath,
-                        TFtpDurability durability)
+                        TDurability durability)
 {
     RequireIdleConnection();
     return GetFrom(ResolvePath(remoteName.toUtf8(), false), localPath, durability);
 }
 
 QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
-                        TFtpDurability durability, const QString &expectedSha256)
+                        TDurability durability, const QString &expectedSha256)
 {
     RequireIdleConnection();
     return GetFrom(ResolvePath(entry.RawName, false), localPath, durability, nullptr,
@@ -351,7 +351,7 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 }
 
 QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
-                        TFtpDurability durability, TFtpPartialDownload &partial,
+                        TDurability durability, TFtpPartialDownload &partial,
                         const QString &expectedSha256)
 {
     RequireIdleConnection();
@@ -360,7 +360,7 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 }
 
 QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
-                            TFtpDurability durability, TFtpPartialDownload *partial,
+                            TDurability durability, TFtpPartialDownload *partial,
                             const QString &expectedSha256)
 {
     const QString host = HostPath(localPath);

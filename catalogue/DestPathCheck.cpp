@@ -1,27 +1,49 @@
 #include "DestPathCheck.h"
 
+#include "OutsideName.h"
+
 #include <QRegularExpression>
 
 namespace zvo {
 
+namespace {
+
+// Made only of dots and blanks: Windows trims it to "." (stays) or ".." (climbs).
+bool isDotsOnly(const QString &part)
+{
+    for (const QChar c : part)
+        if (c != '.' && c != ' ')
+            return false;
+    return true;
+}
+
+} // namespace
+
 // Unless the installer carries the maker's key, the list comes over an unchecked connection;
-// either way a destination must stay inside the family root. Windows drops trailing dots and
-// blanks of a path component, so "..." and ".. " count as ".." as well.
+// either way a destination must stay inside the family root. ".." may step back inside it
+// ("Docs\..\Programs"), so climbs are counted; every other part must pass the name rule.
 QString DestPathProblem(const QString &DestPath)
 {
     if (DestPath.contains(':'))
         return QStringLiteral("names a drive");
     if (DestPath.startsWith('\\') || DestPath.startsWith('/'))
         return QStringLiteral("is an absolute path");
+    const QString tooLong = PathLengthProblem(DestPath);
+    if (!tooLong.isEmpty())
+        return tooLong;
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     int depth = 0;
     for (const QString &part : DestPath.split(separators, Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
-        QString name = part;
-        while (name.endsWith(' ') || name.endsWith('.'))
-            name.chop(1);
-        depth += name.isEmpty() ? -1 : 1;
+        if (isDotsOnly(part)) {
+            depth -= 1;
+        } else if (const TNameFault fault = ComponentFault(part); fault != TNameFault::None) {
+            return QStringLiteral("holds \"") + part + QStringLiteral("\", which ")
+                 + NameFaultText(fault);
+        } else {
+            depth += 1;
+        }
         if (depth < 0)
             return QStringLiteral("leads out of the installation folder");
     }

@@ -6,7 +6,7 @@
 namespace zvo {
 
 // Why a destination (relative to the family root) cannot be used, or empty: it names a
-// drive, is absolute, or its ".." climb above the root.
+// drive, is absolute, its ".." climb above the root, or a part fails the outside-name rule.
 QString DestPathProblem(const QString &DestPath);
 
 } // namespace zvo

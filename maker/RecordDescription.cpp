@@ -5,6 +5,7 @@
 #include "FormatSettings.h"
 #include "IniFile.h"
 #include "InstallRecord.h"
+#include "OutsideName.h"
 
 #include <QSet>
 
@@ -61,9 +62,14 @@ QString ServerPathProblem(const QString &path)
         return QStringLiteral("does not start with \"/\"");
     if (path.contains('\\'))
         return QStringLiteral("holds a backslash (server folders use \"/\")");
-    for (const QString &part : path.split('/', Qt::SkipEmptyParts))
-        if (part == QLatin1String(".."))
+    for (const QString &part : path.split('/', Qt::SkipEmptyParts)) {
+        const TNameFault fault = ComponentFault(part);
+        if (fault == TNameFault::Climbs)
             return QStringLiteral("leads out of the server root");
+        if (fault != TNameFault::None)
+            return QStringLiteral("holds ") + Quoted(part) + QStringLiteral(", which ")
+                 + NameFaultText(fault);
+    }
     return QString();
 }
 
@@ -91,10 +97,10 @@ QString RecordProblem(const TRecordDescription &r)
             return QStringLiteral("%1 %2 holds characters that Windows-1252 cannot hold")
                 .arg(QLatin1String(f.key), Quoted(f.value));
     }
-    if (r.ZipName.contains('/') || r.ZipName.contains('\\'))
-        return QStringLiteral("ZipName %1 holds a path separator").arg(Quoted(r.ZipName));
-    if (r.ZipName == QLatin1String(".") || r.ZipName == QLatin1String(".."))
-        return QStringLiteral("ZipName %1 is not a file name").arg(Quoted(r.ZipName));
+    // Empty for a catalog, which is a folder.
+    const TNameFault zipFault = r.ZipName.isEmpty() ? TNameFault::None : ComponentFault(r.ZipName);
+    if (zipFault != TNameFault::None)
+        return QStringLiteral("ZipName ") + Quoted(r.ZipName) + ' ' + NameFaultText(zipFault);
     const QString server = ServerPathProblem(r.ServerPath);
     if (!server.isEmpty())
         return QStringLiteral("ServerPath %1 %2").arg(Quoted(r.ServerPath), server);

@@ -1,6 +1,7 @@
 #include "ServerContent.h"
 
 #include "FileSystem.h"
+#include "OutsideName.h"
 #include "Sha256.h"
 
 #include <QDir>
@@ -69,6 +70,16 @@ bool HoldsFiles(const QString &hostFolder)
     return false;
 }
 
+// The installer's listing leaves out what the name rule refuses: such a file would never
+// arrive.
+void RefuseOutsideName(const TRecordDescription &record, const QString &what,
+                       const QFileInfo &file)
+{
+    const TNameFault fault = ComponentFault(file.fileName());
+    if (fault != TNameFault::None)
+        Refuse(record, what + Quoted(file.filePath()) + ' ' + NameFaultText(fault));
+}
+
 // Adds one folder's files to the catalog and makes its checksum list.
 void AddCatalogFolder(TServerContent &content, const TRecordDescription &record,
                       const QString &hostFolder, const QString &subFolder)
@@ -82,6 +93,7 @@ void AddCatalogFolder(TServerContent &content, const TRecordDescription &record,
         if (file.fileName().contains('\n') || file.fileName().contains('\\'))
             Refuse(record, QStringLiteral("the file name %1 holds a line break or a backslash")
                                .arg(Quoted(file.filePath())));
+        RefuseOutsideName(record, QStringLiteral("the file name "), file);
         AddFile(content, file);
         list.Text += Sha256Of(record, file.filePath()).toLatin1() + "  "
                      + file.fileName().toUtf8() + '\n';
@@ -104,6 +116,7 @@ TServerContent MeasureCatalog(const QString &folder, const TRecordDescription &r
             if (HoldsFiles(deeper.filePath()))
                 Refuse(record, QStringLiteral("%1 holds files more than one folder down")
                                    .arg(Quoted(deeper.filePath())));
+        RefuseOutsideName(record, QStringLiteral("the folder name "), sub);
         AddCatalogFolder(content, record, sub.filePath(), sub.fileName());
     }
     if (content.Lists.isEmpty())

@@ -1,6 +1,7 @@
 #include "FtpListing.h"
 
 #include "CodePage.h"
+#include "OutsideName.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -137,19 +138,6 @@ QString DecodeServerName(const QByteArray &raw)
     return utf8.hasError() ? AnsiToString(raw) : text;
 }
 
-bool IsSafeEntryName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (c == '/' || c == '\\' || u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028
-            || u == 0x2029)
-            return false;
-    }
-    return true;
-}
-
 bool ParseMlsdLine(const QByteArray &bytes, TFtpListItem &item)
 {
     const QString line = QString::fromLatin1(bytes);
@@ -201,7 +189,7 @@ TFtpListing ParseListing(const QByteArray &raw, bool mlsd)
             continue;
         if (item.FileName == QLatin1String(".") || item.FileName == QLatin1String(".."))
             continue;
-        if (IsSafeEntryName(item.FileName))
+        if (IsAcceptableComponent(item.FileName))
             listing.Items.append(item);
         else
             listing.RefusedNames.append(item.FileName);

@@ -1,7 +1,8 @@
 #pragma once
 // Directory listings of the download server: MLSD lines where the server has them, else LIST
 // lines in the Unix "ls -l" or the DOS/IIS style. Callers join entry names to local folders,
-// so a name that could point anywhere else is refused here.
+// so a name the outside-name rule refuses (one that could point anywhere else, or that Windows
+// would take for another) is refused here.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,17 +24,12 @@ struct TFtpListItem {
 
 struct TFtpListing {
     QList<TFtpListItem> Items;    // in the server's order, without "." and ".."
-    QStringList RefusedNames;     // entries left out because their names are unsafe
+    QStringList RefusedNames;     // entries left out because the name rule refuses them
 };
 
 // A name or path as the server sent it, for people: UTF-8 where the bytes are valid UTF-8,
 // else the ANSI code page (Windows-1252), which is what servers on Windows send.
 QString DecodeServerName(const QByteArray &raw);
-
-// A name that stays inside whatever folder it is joined to and shows as one line: not
-// empty, not "." or "..", no "/" or "\", no control characters (C0, DEL, C1) and no line or
-// paragraph separator.
-bool IsSafeEntryName(const QString &name);
 
 // One MLSD line ("type=file;size=12; name"). False for lines that are no entry.
 bool ParseMlsdLine(const QByteArray &line, TFtpListItem &item);

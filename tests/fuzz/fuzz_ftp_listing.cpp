@@ -7,6 +7,7 @@
 #include "Drives.h"
 #include "FtpListing.h"
 #include "FuzzSupport.h"
+#include "OutsideName.h"
 #include "WinPath.h"
 
 using namespace zvo;
@@ -52,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(listing.Items.size() + listing.RefusedNames.size() <= raw.count('\n') + 1,
                "more entries than lines");
     for (const TFtpListItem &item : listing.Items) {
-        FUZZ_CHECK(IsSafeEntryName(item.FileName), "unsafe name kept: " + Shown(item.FileName));
+        FUZZ_CHECK(IsAcceptableComponent(item.FileName), "unsafe name kept: " + Shown(item.FileName));
         FUZZ_CHECK(raw.contains(item.RawName), "name not in the listing: " + Shown(item.FileName));
         FUZZ_CHECK(item.Size >= -1, "size below -1 for " + Shown(item.FileName));
         checkJoined(item.FileName);
     }
     for (const QString &name : listing.RefusedNames)
-        FUZZ_CHECK(!IsSafeEntryName(name), "safe name refused: " + Shown(name));
+        FUZZ_CHECK(!IsAcceptableComponent(name), "safe name refused: " + Shown(name));
 
     if (!raw.contains('\r')) {
         QByteArray crlf = raw;

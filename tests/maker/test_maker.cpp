@@ -282,6 +282,9 @@ TEST_F(Maker, RefusesAFaultyRecordNamingItAndWritesNothing)
         {"ZipName=Alpha.zip", "ZipName=Beta.zip", "the package"},
         {"ZipName=Alpha.zip", "ZipName=sub/Alpha.zip", "holds a path separator"},
         {"ZipName=Alpha.zip", "ZipName=..\\Alpha.zip", "holds a path separator"},
+        {"ZipName=Alpha.zip", "ZipName=NUL.zip", "is a device name on Windows"},
+        {"ZipName=Alpha.zip", "ZipName=Alpha.zip.", "ends with a dot or blank"},
+        {"DestPath=Programs\\Sarvel\\", "DestPath=Programs\\aux\\", "holds \"aux\", which is a device name"},
         {"DestPath=Programs\\Sarvel\\", "DestPath=Programs\\..\\..\\Windows\\", "leads out of the installation folder"},
         {"DestPath=Programs\\Sarvel\\", "DestPath=... \\x\\", "leads out of the installation folder"},
         {"DestPath=Programs\\Sarvel\\", "DestPath=C:\\Windows\\", "names a drive"},
@@ -289,6 +292,8 @@ TEST_F(Maker, RefusesAFaultyRecordNamingItAndWritesNothing)
         {"Category=SarvelCoreFiles", "Category=" + longCategory, "Category is 51 characters long, at most 50"},
         {"ServerPath=/ZVODL/Sarvel/", "ServerPath=/ZVODL/" + QString(75, 's') + '/', "ServerPath is 83 characters long, at most 80"},
         {"ServerPath=/ZVODL/Sarvel/", "ServerPath=/ZVODL/../../ZVODL/Sarvel/", "leads out of the server root"},
+        {"ServerPath=/ZVODL/Sarvel/", "ServerPath=/ZVODL/.../Sarvel/", "leads out of the server root"},
+        {"ServerPath=/ZVODL/Sarvel/", "ServerPath=/ZVODL/a:b/", "holds \"a:b\", which names a drive or stream"},
         {"NodePath=Sarvel\\Core Files\\Alpha\\", "NodePath=Sarvel\\Кирилл\\", "Windows-1252 cannot hold"},
         {"Category=SarvelCoreFiles", "SizeMB=1.5", "unknown key SizeMB"},
         {"Category=SarvelCoreFiles", "Install=yes", "Install \"yes\" is not a number"},
@@ -312,5 +317,30 @@ TEST_F(Maker, RefusesAFaultyRecordNamingItAndWritesNothing)
         EXPECT_TRUE(run.err.contains('"' + section + '"')) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_EQ(Tree(), before) << "something was written";
+    }
+}
+
+// A catalog file or folder the installer's listing would leave out never reaches a list.
+TEST_F(Maker, RefusesCatalogNamesTheInstallerWouldLeaveOut)
+{
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {"STARCATS/APASS/CON.dat", "\"" + FDrive.Host("server/STARCATS/APASS/CON.dat")
+                                       + "\" is a device name on Windows"},
+        {"STARCATS/APASS/APASS_02.dat ", "ends with a dot or blank"},
+        {"STARCATS/UCAC4/u4x./u4x.dat", "the folder name"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Put("server/" + c.file, "x", kNoon);
+        const QMap<QString, QByteArray> before = Tree();
+        const TRun run = Make({"--key", kKey});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(Tree(), before) << "something was written";
+        QFile::remove(FDrive.Host("server/" + c.file));
+        QDir().rmdir(QFileInfo(FDrive.Host("server/" + c.file)).path());
     }
 }

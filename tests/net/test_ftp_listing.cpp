@@ -92,15 +92,26 @@ TEST(FtpListing, NamesThatLeaveTheFolderAreRefused)
     EXPECT_EQ(m.Items.at(0).FileName, "ok.zip");
     EXPECT_EQ(m.RefusedNames, QStringList({"sub/x.zip"}));
 
-    for (const char *bad : {"", ".", "..", "a/b", "a\\b", "cr\rlf", "nul\x01", "c1\xc2\x85next",
-                            "c1\xc2\x9f", "line\xe2\x80\xa8sep", "para\xe2\x80\xa9sep"})
-        EXPECT_FALSE(IsSafeEntryName(QString::fromUtf8(bad))) << bad;
-    EXPECT_TRUE(IsSafeEntryName(QString::fromUtf8("\u00a0no-break \u00a0and \u20ac")));
+    // Names Windows would take for another file, a device or a stream.
+    const TFtpListing windows = ParseListing("type=file;size=1; ...\n"
+                                             "type=file;size=1; .. \n"
+                                             "type=file;size=1; C:x\n"
+                                             "type=file;size=1; a:b\n"
+                                             "type=file;size=1; CON\n"
+                                             "type=file;size=1; lpt1.txt\n"
+                                             "type=file;size=1; name.\n"
+                                             "type=file;size=1; name \n"
+                                             "type=file;size=1; \u00a0no-break \u00a0and \u20ac\n"
+                                             "type=file;size=1; ...hidden but harmless\n",
+                                             true);
+    EXPECT_EQ(windows.RefusedNames, QStringList({"...", ".. ", "C:x", "a:b", "CON", "lpt1.txt",
+                                                 "name.", "name "}));
+    ASSERT_EQ(windows.Items.size(), 2);
+    EXPECT_EQ(windows.Items.at(0).FileName, QString::fromUtf8("\u00a0no-break \u00a0and \u20ac"));
     // A code-page byte with no character of its own comes out as a C1 control.
     const TFtpListing c1 = ParseListing("type=file;size=1; bad\x81name\r\n", true);
     EXPECT_TRUE(c1.Items.isEmpty());
     EXPECT_EQ(c1.RefusedNames.size(), 1);
-    EXPECT_TRUE(IsSafeEntryName("...hidden but harmless"));
 }
 
 // Names show as UTF-8 where they are UTF-8, else in the Windows code page a server on

@@ -70,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         THostileDest{"SlashDots", "Docs/../../Evil/", "leads out of the installation folder"},
         THostileDest{"TrailingDots", "Docs\\..\\.. \\", "leads out of the installation folder"},
         THostileDest{"ThreeDots", "...\\Evil\\", "leads out of the installation folder"},
-        THostileDest{"DotsLast", "Docs\\..\\..", "leads out of the installation folder"}),
+        THostileDest{"DotsLast", "Docs\\..\\..", "leads out of the installation folder"},
+        THostileDest{"Device", "Docs\\con.txt\\",
+                     "holds \"con.txt\", which is a device name on Windows"},
+        THostileDest{"TrailingDot", "Docs.\\",
+                     "holds \"Docs.\", which ends with a dot or blank, which Windows drops"},
+        THostileDest{"Control", "Docs\\a\tb\\",
+                     "holds \"a\tb\", which holds a control character"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RunGuards, ADestinationThatStaysInsideTheRootIsUsed)

@@ -622,6 +622,37 @@ TEST_F(FtpClient, NamesInACodePageGoBackAsTheServerSentThem)
     }
 }
 
+// The side file's name is short and fixed in form: a target of the longest name a folder
+// takes downloads, and "%" in a name reaches the disk and the messages unchanged.
+TEST_F(FtpClient, NamesOfAnyLengthAndWithPercentSignsArriveAsTheyAre)
+{
+    const QString names[] = {QString(255, 'n'), "100%.zip", "%1%2 %n.dat"};
+    for (const QString &name : names)
+        FDist.addFile("/ZVODL/Odd/", name, name.toUtf8());
+    StartServer();
+    auto client = NewClient();
+    client->Connect();
+    client->ChangeDir("/ZVODL/Odd/");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        client->Get(name, "C:\\Down\\" + name);
+        EXPECT_EQ(FDrive.ReadFile("Down/" + name), name.toUtf8());
+    }
+    FDist.addFile("/ZVODL/Odd/", "%1 at a folder", "x");
+    QDir().mkpath(FDrive.Host("Down/%1 at a folder"));
+    try {
+        client->Get("%1 at a folder", "C:\\Down\\%1 at a folder");
+        FAIL() << "a folder at the target must raise";
+    } catch (const EFtpError &e) {
+        EXPECT_TRUE(e.Message().startsWith("Cannot write C:\\Down\\%1 at a folder: a folder"))
+            << e.what();
+    }
+    QStringList expected(std::begin(names), std::end(names));
+    expected << "keep.txt";
+    expected.sort();
+    EXPECT_EQ(filesIn(FDrive.Host("Down")), expected);
+}
+
 // Over LIST a link shows the length of its own text and no kind; the server serves it as
 // what it points to, and so must the listing.
 TEST_F(FtpClient, SymbolicLinksAreListedAsWhatTheyLeadTo)

@@ -119,6 +119,14 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QStrin
     const QString localFile = dir + kListName;
     const bool checked = !publicKey().isEmpty();
     const QString downloaded = checked ? localFile + QStringLiteral(".unchecked") : localFile;
+    // A key any forged signature matches would let every list through: nothing is fetched.
+    const QString keyProblem = checked ? Ed25519PublicKeyProblem(publicKey()) : QString();
+    if (!keyProblem.isEmpty()) {
+        ShowErrorDlg(QStringLiteral("The installer's key for InstallList.ini cannot check its "
+                                    "signature (")
+                     + keyProblem + QStringLiteral("), so nothing is installed from it"));
+        return false;
+    }
     if (!connectClient(IdFTPDL))
         return false;
     if (!downloadList(IdFTPDL, downloaded)) {

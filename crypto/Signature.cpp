@@ -38,12 +38,49 @@ TKey ReadPemKey(const QByteArray &Pem, bool Public)
     return TKey(key, &EVP_PKEY_free);
 }
 
+// The y of every point of small order, without the sign bit (little-endian): 1 (the
+// identity), -1 (order 2), 0 (order 4) and the two of order 8. With either sign they are
+// the eight small-order encodings.
+const char *const kSmallOrderY[] = {
+    "0100000000000000000000000000000000000000000000000000000000000000",
+    "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+    "0000000000000000000000000000000000000000000000000000000000000000",
+    "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+    "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+};
+
+// y at or above the field's prime 2^255 - 19 is a second spelling of a smaller y.
+bool isCanonicalY(const QByteArray &y)
+{
+    if (quint8(y[31]) != 0x7f || quint8(y[0]) < 0xed)
+        return true;
+    for (int i = 1; i < 31; ++i)
+        if (quint8(y[i]) != 0xff)
+            return true;
+    return false;
+}
+
 } // namespace
+
+QString Ed25519PublicKeyProblem(const QByteArray &PublicKey)
+{
+    if (PublicKey.size() != kPublicKeySize)
+        return QStringLiteral("it is not %1 bytes long").arg(kPublicKeySize);
+    QByteArray y = PublicKey;
+    y[31] = char(y[31] & 0x7f);
+    if (!isCanonicalY(y))
+        return QStringLiteral("it is not the canonical encoding of a point");
+    for (const char *smallOrder : kSmallOrderY)
+        if (y == QByteArray::fromHex(smallOrder))
+            return QStringLiteral("it is a point of small order, which any forged signature "
+                                  "matches");
+    return QString();
+}
 
 bool VerifyEd25519(const QByteArray &Message, const QByteArray &Signature,
                    const QByteArray &PublicKey)
 {
-    if (Signature.size() != kSignatureSize || PublicKey.size() != kPublicKeySize)
+    if (Signature.size() != kSignatureSize || !Ed25519PublicKeyProblem(PublicKey).isEmpty())
         return false;
     TKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, Bytes(PublicKey),
                                          size_t(PublicKey.size())),

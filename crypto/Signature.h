@@ -8,8 +8,14 @@
 
 namespace zvo {
 
+// Why a raw public key cannot check signatures, or empty: it is not 32 bytes, not the one
+// encoding of a point, or a point of small order (the identity and the seven others), for
+// which a forged signature verifies for any message.
+QString Ed25519PublicKeyProblem(const QByteArray &PublicKey);
+
 // True when Signature (64 bytes) is PublicKey's (32 raw bytes) signature of Message. False
-// for a wrong signature, a key or signature of the wrong length, never an exception.
+// for a wrong signature, a key or signature of the wrong length or a key with a problem,
+// never an exception.
 bool VerifyEd25519(const QByteArray &Message, const QByteArray &Signature,
                    const QByteArray &PublicKey);
 

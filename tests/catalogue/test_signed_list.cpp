@@ -123,6 +123,29 @@ TEST_F(SignedList, ListsThatAreNotTheMakersAreRefusedBeforeTheyAreRead)
     }
 }
 
+// A key of small order (here the identity) matches a signature forged without any private
+// key; an installer built with one refuses every list before it connects.
+TEST_F(SignedList, AKeyThatAnyForgeryMatchesIsRefusedBeforeConnecting)
+{
+    const QByteArray identity = QByteArray::fromHex(
+        "0100000000000000000000000000000000000000000000000000000000000000");
+    SetListPublicKey(identity);
+    FDist.writeRawInstallList("[Evil]\r\nZipName=Evil.zip\r\n");
+    FDist.addFile("/ZVODL/", "InstallList.ini.sig", identity + QByteArray(32, 0));
+    TDialogScript boxes;
+    boxes.Press("OK");
+
+    EXPECT_FALSE(Load());
+
+    EXPECT_EQ(boxes.MessageTexts(),
+              QStringList({"The installer's key for InstallList.ini cannot check its signature "
+                           "(it is a point of small order, which any forged signature "
+                           "matches), so nothing is installed from it"}));
+    EXPECT_EQ(FTable.RecordCount(), 0);
+    EXPECT_EQ(FServer->commandCount("CONNECT"), 0);
+    EXPECT_EQ(FDrive.ReadFile("Program/InstallList.ini"), "[Old]\r\n");
+}
+
 // Without a key the signature is not asked for: a list alone loads as it always did.
 TEST_F(SignedList, WithoutAKeyNoSignatureIsFetched)
 {

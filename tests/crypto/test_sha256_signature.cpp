@@ -115,3 +115,37 @@ TEST(Ed25519, SignedWithAGeneratedKeyCheckedWithItsPublicKeyOnly)
     EXPECT_THROW(Ed25519PublicKey("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"),
                  EZVOError);
 }
+
+// A key of small order lets a signature made without any private key verify: R one of the
+// small-order points and S zero. Such keys, and second spellings of a point, are refused.
+TEST(Ed25519, KeysOfSmallOrderAndOtherSpellingsAreRefused)
+{
+    const char *const smallOrder[] = {
+        "0100000000000000000000000000000000000000000000000000000000000000",
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "0000000000000000000000000000000000000000000000000000000000000080",
+        "0000000000000000000000000000000000000000000000000000000000000000",
+        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+        "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa",
+        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+        "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+    };
+    const QByteArray messages[] = {"", "[Docs]\r\nZipName=Docs.zip\r\n", "anything at all"};
+    for (const char *hex : smallOrder) {
+        SCOPED_TRACE(hex);
+        const QByteArray key = QByteArray::fromHex(hex);
+        EXPECT_TRUE(Ed25519PublicKeyProblem(key).contains("small order"));
+        for (const QByteArray &message : messages)
+            for (const char *r : smallOrder)
+                EXPECT_FALSE(VerifyEd25519(message, QByteArray::fromHex(r) + QByteArray(32, 0), key))
+                    << "forged with R " << r;
+    }
+    // y = p and y = p + 1 spell 0 and 1 a second time.
+    for (const char *hex : {"edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+                            "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"})
+        EXPECT_TRUE(Ed25519PublicKeyProblem(QByteArray::fromHex(hex)).contains("canonical")) << hex;
+    EXPECT_EQ(Ed25519PublicKeyProblem(QByteArray(31, 1)), "it is not 32 bytes long");
+    EXPECT_EQ(Ed25519PublicKeyProblem(QByteArray::fromHex(
+                  "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a")),
+              QString());
+}

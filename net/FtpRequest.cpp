@@ -49,7 +49,8 @@ bool opensDataTransfer(const QByteArray &line)
 } // namespace
 
 TFtpRequest::TFtpRequest(CURL *easy, const TFtpSettings &s, const QByteArray &url)
-    : FEasy(easy), FReadTimeoutMs(s.ReadTimeoutMs), FUrl(url), FUser(s.User.toUtf8()),
+    : FEasy(easy), FReadTimeoutMs(s.ReadTimeoutMs), FMinSpeedBytes(s.MinSpeedBytes),
+      FMinSpeedWindowMs(s.MinSpeedWindowMs), FUrl(url), FUser(s.User.toUtf8()),
       FPassword(s.Password.toUtf8())
 {
     CURL *h = FEasy;
@@ -131,7 +132,7 @@ CURLcode TFtpRequest::Perform(CURLM *multi, const bool &abortRequested)
     curl_easy_getinfo(FEasy, CURLINFO_ACTIVESOCKET, &FControlSocket);
     curl_easy_getinfo(FEasy, CURLINFO_LOCAL_PORT, &FLocalPort);
     curl_multi_remove_handle(multi, FEasy);
-    if (FTimedOut)
+    if (FTimedOut || FTooSlow)
         return CURLE_OPERATION_TIMEDOUT;
     return FAborted ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
@@ -186,6 +187,19 @@ bool TFtpRequest::DataStalled() const
     return FReadTimeoutMs > 0 && FSinceData.isValid() && FSinceData.elapsed() >= FReadTimeoutMs;
 }
 
+// Windows one after another from the opening of the transfer; each must bring the floor.
+bool TFtpRequest::TooSlow()
+{
+    if (FMinSpeedBytes <= 0 || FMinSpeedWindowMs <= 0 || !FWindow.isValid()
+        || FWindow.elapsed() < FMinSpeedWindowMs)
+        return false;
+    if (FWindowBytes < FMinSpeedBytes)
+        return true;
+    FWindow.start();
+    FWindowBytes = 0;
+    return false;
+}
+
 void TFtpRequest::RethrowCallbackError() const
 {
     if (FCallbackError)
@@ -198,6 +212,10 @@ QString TFtpRequest::ErrorText(CURLcode rc) const
         return QStringLiteral("Transfer aborted");
     if (rc == CURLE_OPERATION_TIMEDOUT && FTimedOut)
         return QStringLiteral("Timeout was reached (no data for %1 ms)").arg(FReadTimeoutMs);
+    if (rc == CURLE_OPERATION_TIMEDOUT && FTooSlow)
+        return QStringLiteral("The server is too slow (less than %1 bytes in %2 ms)")
+            .arg(FMinSpeedBytes)
+            .arg(FMinSpeedWindowMs);
     const QString general = QString::fromUtf8(curl_easy_strerror(rc));
     const QString detail = QString::fromUtf8(FError).trimmed();
     if (detail.isEmpty() || detail.contains(general))
@@ -218,8 +236,11 @@ size_t TFtpRequest::OnHeader(char *data, size_t size, size_t count, void *self)
     const QByteArray line(data, static_cast<qsizetype>(size * count));
     if (parsePwdReply(line, r->FPwdPath))
         r->FHasPwd = true;
-    if (opensDataTransfer(line))
+    if (opensDataTransfer(line)) {
         r->FSinceData.start();
+        r->FWindow.start();
+        r->FWindowBytes = 0;
+    }
     return size * count;
 }
 
@@ -230,6 +251,7 @@ size_t TFtpRequest::OnWrite(char *data, size_t size, size_t count, void *self)
     if (!r->FSink)
         return bytes; // header-like lines of a size probe
     r->FSinceData.start();
+    r->FWindowBytes += static_cast<qint64>(bytes);
     try {
         if (!r->FSink(data, bytes))
             return 0;
@@ -256,7 +278,9 @@ int TFtpRequest::OnTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_t, 
         r->FAborted = true;
     else if (r->DataStalled())
         r->FTimedOut = true;
-    return r->FAborted || r->FTimedOut ? 1 : 0;
+    else if (r->TooSlow())
+        r->FTooSlow = true;
+    return r->FAborted || r->FTimedOut || r->FTooSlow ? 1 : 0;
 }
 
 } // namespace zvo

@@ -49,6 +49,7 @@ private:
     CURLcode RunToEnd(CURLM *multi);
     int PollTimeoutMs() const;
     bool DataStalled() const;
+    bool TooSlow();
 
     static size_t OnHeader(char *data, size_t size, size_t count, void *self);
     static size_t OnWrite(char *data, size_t size, size_t count, void *self);
@@ -56,6 +57,7 @@ private:
 
     CURL *FEasy;
     int FReadTimeoutMs;
+    int FMinSpeedBytes, FMinSpeedWindowMs;
     QByteArray FUrl, FUser, FPassword;
     char FError[CURL_ERROR_SIZE];
     curl_slist *FPostQuote = nullptr;
@@ -64,7 +66,10 @@ private:
     const bool *FAbortRequested = nullptr;
     bool FAborted = false;
     bool FTimedOut = false;
+    bool FTooSlow = false;
     QElapsedTimer FSinceData; // runs from the opening of the data transfer, restarts per piece
+    QElapsedTimer FWindow;    // the current speed window, from the opening of the transfer
+    qint64 FWindowBytes = 0;  // bytes received in it
     qint64 FWork = 0;
     QByteArray FPwdPath;
     bool FHasPwd = false;

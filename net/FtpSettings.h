@@ -13,6 +13,10 @@ struct TFtpSettings {
 
     int KeepAliveMs = 10000;   // first probe after this much idle time, then this often
     int ReadTimeoutMs = 60000; // a reply or data that does not come for this long fails
+    // A transfer (download or listing) that moves fewer than MinSpeedBytes in any
+    // MinSpeedWindowMs fails: a byte every few seconds keeps the read time-out from firing.
+    int MinSpeedBytes = 1024;
+    int MinSpeedWindowMs = 30000;
     int RecvBufferSize = 65536;
 
     // Keys "Host", "Port", "User", "Password" of section "Server"; an absent or unusable

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
+#include <functional>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -713,4 +714,46 @@ TEST_F(FtpClient, ADataConnectionThatGoesSilentFailsAtTheReadTimeout)
     EXPECT_TRUE(Server().commandLog().contains("1 STALL after 1000000 bytes"));
     EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
     EXPECT_FALSE(client->Connected());
+}
+
+// A byte now and then keeps the read time-out from firing; the speed floor does not let such
+// a transfer go on for ever, a download or a listing alike.
+TEST_F(FtpClient, ATransferBelowTheSpeedFloorFailsAsTooSlow)
+{
+    FtpsServerOptions trickle;
+    trickle.trickleMs = 100; // ten bytes a second, each well within the read time-out
+    StartServer(trickle);
+    TFtpSettings settings = Settings();
+    settings.MinSpeedBytes = 100;
+    settings.MinSpeedWindowMs = 1500;
+    TFtpClient client(settings);
+    QElapsedTimer timer;
+    timer.start();
+    // Without the floor the transfer would go on: stop it so the test ends.
+    client.OnWork = [&](qint64) {
+        if (timer.elapsed() > 8000)
+            client.Abort();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> transfer;
+    } cases[] = {
+        {"download", [&] { client.Get("/ZVODL/Big.bin", "C:\\Down\\Big.bin"); }},
+        {"listing", [&] { client.ChangeDir("/ZVODL/"); client.List(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        client.Connect();
+        timer.start();
+        try {
+            c.transfer();
+            ADD_FAILURE() << "a transfer below the floor must raise";
+        } catch (const EFtpError &e) {
+            EXPECT_EQ(e.Message(), "The server is too slow (less than 100 bytes in 1500 ms)");
+            EXPECT_TRUE(e.IsNetworkError());
+        }
+        EXPECT_GE(timer.elapsed(), 1400);
+        EXPECT_LT(timer.elapsed(), 4000);
+    }
+    EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
 }

@@ -19,6 +19,8 @@ Fault injection (all off by default):
   --slow-data-ms MS    a RETR pauses MS ms before every data chunk (64 KiB)
   --stall-after BYTES  a RETR sends BYTES bytes, then nothing more: the data
                        connection stays open and silent until the client gives up
+  --trickle-ms MS      every transfer (downloads and listings) sends one byte,
+                       then pauses MS ms: a link that never stops, barely moves
   --idle-timeout S     an idle control connection is closed after S seconds
   --no-mlsd            MLSD and MLST are unknown commands
   --list-style STYLE   LIST lines as "unix" (ls -l), "dos" (IIS, 2-digit
@@ -76,6 +78,7 @@ def parse_args(argv):
     p.add_argument("--slow-ms", type=int, default=0, metavar="MS")
     p.add_argument("--slow-data-ms", type=int, default=0, metavar="MS")
     p.add_argument("--stall-after", type=int, default=None, metavar="BYTES")
+    p.add_argument("--trickle-ms", type=int, default=0, metavar="MS")
     p.add_argument("--idle-timeout", type=float, default=0, metavar="SECONDS")
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--list-style", choices=("unix", "dos", "dos4"),
@@ -224,6 +227,7 @@ class FaultDTPHandler(TLS_DTPHandler):
     drop_times = 0      # > 0: drops left before downloads go through
     stall_after = None  # bytes, or None
     slow_data_s = 0.0
+    trickle_s = 0.0
 
     def __init__(self, sock, cmd_channel):
         self._dropping = False
@@ -266,6 +270,11 @@ class FaultDTPHandler(TLS_DTPHandler):
     def send(self, data):
         if self._dropping:
             return 0
+        if self.trickle_s:
+            sent = super().send(data[:1]) if data else 0
+            if sent:
+                self._sleep(self.trickle_s)
+            return sent
         if self.stall_after is not None and self._is_retr():
             data = data[:max(0, self.stall_after - self.tot_bytes_sent)]
             if not data:
@@ -275,7 +284,7 @@ class FaultDTPHandler(TLS_DTPHandler):
             # Stall before the first byte too, so a client's low-speed
             # check fires without an initial burst to average in.
             self._paused_once = True
-            self._sleep()
+            self._sleep(self.slow_data_s)
             return 0
         limit = self._drop_limit()
         data = data[:DATA_CHUNK]
@@ -287,7 +296,7 @@ class FaultDTPHandler(TLS_DTPHandler):
             # Not from inside send(): asynchat still holds the buffer.
             self.ioloop.call_later(0, self._drop, _errback=self.handle_error)
         elif self.slow_data_s and sent and self._is_retr():
-            self._sleep()
+            self._sleep(self.slow_data_s)
         return sent
 
     def _stall(self):
@@ -297,7 +306,7 @@ class FaultDTPHandler(TLS_DTPHandler):
             # Off the loop for good: the connection stays open and silent.
             self.del_channel()
 
-    def _sleep(self):
+    def _sleep(self, seconds):
         self.del_channel()
 
         def wake():
@@ -305,7 +314,7 @@ class FaultDTPHandler(TLS_DTPHandler):
             if not self._closed:
                 self.add_channel(events=self.ioloop.WRITE)
 
-        self._pause = self.ioloop.call_later(self.slow_data_s, wake,
+        self._pause = self.ioloop.call_later(seconds, wake,
                                              _errback=self.handle_error)
 
     def _drop(self):
@@ -416,6 +425,7 @@ def build_server(args, scratch):
     FaultDTPHandler.drop_times = args.drop_times
     FaultDTPHandler.slow_data_s = args.slow_data_ms / 1000.0
     FaultDTPHandler.stall_after = args.stall_after
+    FaultDTPHandler.trickle_s = args.trickle_ms / 1000.0
 
     handler = Handler
     handler.authorizer = authorizer

@@ -114,6 +114,8 @@ void FtpsTestServer::start()
              << QString::number(m_options.idleTimeoutSeconds, 'g', 6);
     if (m_options.noMlsd)
         args << QStringLiteral("--no-mlsd");
+    if (m_options.trickleMs > 0)
+        args << QStringLiteral("--trickle-ms") << QString::number(m_options.trickleMs);
     if (m_options.stallAfterBytes >= 0)
         args << QStringLiteral("--stall-after") << QString::number(m_options.stallAfterBytes);
     if (!m_options.nameEncoding.isEmpty())

@@ -33,6 +33,8 @@ struct FtpsServerOptions {
     int slowDataMs = 0;             // a download pauses this long before each 64 KiB chunk
     qint64 stallAfterBytes = -1;    // >= 0: a download sends this many bytes, then nothing
                                     // more, on a data connection it keeps open
+    int trickleMs = 0;              // > 0: every transfer, downloads and listings, sends one
+                                    // byte, then pauses this long
     double idleTimeoutSeconds = 0;  // > 0: the server closes an idle control connection
     bool noMlsd = false;            // MLSD and MLST are unknown: clients must use LIST
     ListStyle listStyle = ListStyle::Unix;

@@ -14,7 +14,7 @@ namespace zvo {
 
 namespace {
 
-// A listing bigger than this is no directory of ours; it is refused rather than held.
+// A listing bigger than this is no directory of ours; it is refused rather than read on.
 constexpr qsizetype kMaxListingBytes = 64 * 1024 * 1024;
 // A resumed download starts this many bytes before the end of what it has.
 constexpr qint64 kResumeSeamBytes = 4096;
@@ -253,14 +253,16 @@ void TFtpClient::List()
 
 bool TFtpClient::ListWith(const char *command)
 {
-    QByteArray raw;
+    TListingReader reader(command != nullptr);
+    qint64 received = 0;
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(FCurrentDir));
     if (command)
         r.CustomRequest(command);
-    r.WriteTo([&raw](const char *data, size_t n) {
-        if (raw.size() + static_cast<qsizetype>(n) > kMaxListingBytes)
+    r.WriteTo([&reader, &received](const char *data, size_t n) {
+        received += qint64(n);
+        if (received > kMaxListingBytes)
             return false;
-        raw.append(data, static_cast<qsizetype>(n));
+        reader.Add(data, qsizetype(n));
         return true;
     });
     const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
@@ -276,7 +278,7 @@ bool TFtpClient::ListWith(const char *command)
         throw EFtpError(QStringLiteral("Directory listing too large"), rc);
     if (rc != CURLE_OK)
         throw EFtpError(r.ErrorText(rc), rc);
-    FListing = ParseListing(raw, command != nullptr);
+    FListing = reader.Finish();
     return true;
 }
 

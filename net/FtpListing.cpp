@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace zvo {
 
 namespace {
@@ -178,23 +180,61 @@ bool ParseListLine(const QByteArray &bytes, TFtpListItem &item)
     return parseUnixLine(line, item) || parseDosLine(line, item);
 }
 
+void TListingReader::Add(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const char *end = static_cast<const char *>(std::memchr(data, '\n', size_t(size)));
+        const qsizetype piece = end ? end - data : size;
+        if (!FOverlong) {
+            const qsizetype room = MaxListingLineBytes + 1 - FLine.size();
+            FLine.append(data, qMin(piece, room));
+            FOverlong = piece > room;
+        }
+        data += piece;
+        size -= piece;
+        if (end) {
+            TakeLine();
+            ++data;
+            --size;
+        }
+    }
+}
+
+TFtpListing TListingReader::Finish()
+{
+    if (!FLine.isEmpty() || FOverlong)
+        TakeLine();
+    return std::move(FListing);
+}
+
+void TListingReader::TakeLine()
+{
+    QByteArray bytes;
+    bytes.swap(FLine);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (FOverlong || bytes.size() > MaxListingLineBytes) {
+        FOverlong = false;
+        // Its start, for people; the dots keep it from ever passing the name rule.
+        FListing.RefusedNames.append(DecodeServerName(bytes.left(64)) + QStringLiteral("..."));
+        return;
+    }
+    TFtpListItem item;
+    if (bytes.isEmpty() || !(FMlsd ? ParseMlsdLine(bytes, item) : ParseListLine(bytes, item)))
+        return;
+    if (item.FileName == QLatin1String(".") || item.FileName == QLatin1String(".."))
+        return;
+    if (IsAcceptableComponent(item.FileName))
+        FListing.Items.append(item);
+    else
+        FListing.RefusedNames.append(item.FileName);
+}
+
 TFtpListing ParseListing(const QByteArray &raw, bool mlsd)
 {
-    TFtpListing listing;
-    for (QByteArray bytes : raw.split('\n')) {
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        TFtpListItem item;
-        if (bytes.isEmpty() || !(mlsd ? ParseMlsdLine(bytes, item) : ParseListLine(bytes, item)))
-            continue;
-        if (item.FileName == QLatin1String(".") || item.FileName == QLatin1String(".."))
-            continue;
-        if (IsAcceptableComponent(item.FileName))
-            listing.Items.append(item);
-        else
-            listing.RefusedNames.append(item.FileName);
-    }
-    return listing;
+    TListingReader reader(mlsd);
+    reader.Add(raw.constData(), raw.size());
+    return reader.Finish();
 }
 
 } // namespace zvo

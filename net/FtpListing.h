@@ -36,6 +36,28 @@ bool ParseMlsdLine(const QByteArray &line, TFtpListItem &item);
 // One LIST line, Unix or DOS style. False for lines that are no entry ("total 12").
 bool ParseListLine(const QByteArray &line, TFtpListItem &item);
 
+// The longest listing line read: room for a name at the name rule's limit (255 UTF-16 units,
+// at most 765 bytes of UTF-8) and the facts or columns around it, many times over.
+constexpr qsizetype MaxListingLineBytes = 4096;
+
+// A listing read as it arrives, line by line: a line past MaxListingLineBytes is refused as
+// it comes in, its bytes dropped rather than held, and stands in RefusedNames by its start.
+class TListingReader {
+public:
+    explicit TListingReader(bool mlsd) : FMlsd(mlsd) {}
+    void Add(const char *data, qsizetype size);
+    // The entries; a last line without a line end is taken too.
+    TFtpListing Finish();
+
+private:
+    void TakeLine();
+
+    bool FMlsd;
+    QByteArray FLine;
+    bool FOverlong = false;
+    TFtpListing FListing;
+};
+
 // The raw listing (CR LF or LF line ends) as entries.
 TFtpListing ParseListing(const QByteArray &raw, bool mlsd);
 

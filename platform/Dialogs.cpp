@@ -53,10 +53,28 @@ QString DefaultCaption(TMsgDlgBtn button)
     return captions[static_cast<int>(button)];
 }
 
+namespace {
+
+// "start ... (n characters left out) ... end" for a line past MaxMessageLineLength.
+QString shortenedLines(const QString &text)
+{
+    QStringList lines = text.split('\n');
+    constexpr qsizetype kKept = MaxMessageLineLength / 2 - 40;
+    for (QString &line : lines)
+        if (line.size() > MaxMessageLineLength)
+            line = line.left(kKept) + QStringLiteral(" ... (")
+                 + QString::number(line.size() - 2 * kKept)
+                 + QStringLiteral(" characters left out) ... ") + line.right(kKept);
+    return lines.join('\n');
+}
+
+} // namespace
+
 TModalResult TDialogs::ShowMessage(const TMessageRequest &request)
 {
     TMessageRequest r = request;
     r.Text.replace("\r\n", "\n").replace('\r', '\n');
+    r.Text = shortenedLines(r.Text);
     for (int i = r.Captions.size(); i < r.Buttons.size(); ++i)
         r.Captions << DefaultCaption(r.Buttons.at(i));
     if (TDialogResponder *a = answerer())

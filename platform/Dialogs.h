@@ -24,8 +24,12 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 TModalResult ModalResultOf(TMsgDlgBtn button);
 QString DefaultCaption(TMsgDlgBtn button); // "Yes", "OK", "No to All", ...
 
+// The longest line a message box shows: a name from outside may be any length, and a box
+// wider than the screen shows nothing of its buttons. Longer lines keep their start and end.
+constexpr qsizetype MaxMessageLineLength = 1000;
+
 struct TMessageRequest {
-    QString Text;             // "\r" already turned into line breaks
+    QString Text;             // "\r" already turned into line breaks, long lines cut
     TMsgDlgType Kind = TMsgDlgType::mtInformation;
     TMsgDlgButtons Buttons;
     TMsgDlgBtn DefaultButton = TMsgDlgBtn::mbOK;

@@ -147,3 +147,39 @@ TEST(FtpListing, NamesKeepTheServersBytes)
     EXPECT_EQ(DecodeServerName("/ZVODL/R\xe9sum\xe9"), QString::fromUtf8("/ZVODL/Résumé"));
     EXPECT_EQ(DecodeServerName("Caf\xe9"), QString::fromUtf8("Café")); // no sequence to finish
 }
+
+// A line past the limit is refused as it streams in, its start kept for people; a name past
+// the name rule's length is refused like any other unacceptable name; the rest stay.
+TEST(FtpListing, LinesAndNamesPastTheLimitsAreRefusedWhileReading)
+{
+    const QByteArray longest(255, 'n');
+    const QByteArray before = "type=file;size=1; before\r\n";
+    const QByteArray huge = "type=file;size=1; " + QByteArray(10 * 1024 * 1024, 'h') + "\r\n";
+    const QByteArray after = "type=file;size=1; " + longest + "\r\ntype=file;size=1; " + longest
+                             + "x\r\ntype=file;size=1; after";
+    TListingReader reader(true);
+    for (const QByteArray &part : {before, huge, after})
+        for (qsizetype at = 0; at < part.size(); at += 65536)
+            reader.Add(part.constData() + at, qMin<qsizetype>(65536, part.size() - at));
+    const TFtpListing listing = reader.Finish();
+
+    QStringList names;
+    for (const TFtpListItem &item : listing.Items)
+        names << item.FileName;
+    EXPECT_EQ(names, QStringList({"before", QString(longest), "after"}));
+    ASSERT_EQ(listing.RefusedNames.size(), 2);
+    EXPECT_EQ(listing.RefusedNames.at(0), "type=file;size=1; " + QString(46, 'h') + "...");
+    EXPECT_EQ(listing.RefusedNames.at(1), QString(longest) + "x");
+
+    // A line right at the limit is still read (its bulk in a fact nobody knows); one byte
+    // more is not.
+    const QByteArray facts = "type=file;size=1;x=";
+    const QByteArray name = "; ok.dat";
+    for (const qsizetype extra : {0, 1}) {
+        const QByteArray line = facts + QByteArray(MaxListingLineBytes - facts.size() - name.size()
+                                                   + extra, 'm') + name;
+        const TFtpListing one = ParseListing(line + "\r\n", true);
+        EXPECT_EQ(one.Items.size(), 1 - extra) << "a line of " << line.size() << " bytes";
+        EXPECT_EQ(one.RefusedNames.size(), extra);
+    }
+}

@@ -41,3 +41,25 @@ TEST(Dialogs, UnscriptedBoxesAreRecordedAsUnexpected)
     EXPECT_EQ(TDialogs::ShowMessage(error), mrCancel); // no such button
     EXPECT_EQ(script.Unexpected().size(), 2);
 }
+
+// A name of any length may end up in a message: a box shows the start and end of a long line.
+TEST(Dialogs, LongLinesAreShortenedInTheMiddle)
+{
+    TScriptedResponder script;
+    script.Press("OK").Press("OK");
+    TMessageRequest box;
+    box.Buttons = {TMsgDlgBtn::mbOK};
+    const QString longest(MaxMessageLineLength, 'a');
+    const QString name = "Start" + QString(1024 * 1024, 'n') + "End";
+    box.Text = "Cannot write C:\\CAT\\" + name + "\rSecond line\r" + longest;
+    TDialogs::ShowMessage(box);
+
+    const QStringList lines = script.MessageTexts().at(0).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_LE(lines[0].size(), MaxMessageLineLength);
+    EXPECT_TRUE(lines[0].startsWith("Cannot write C:\\CAT\\Start")) << lines[0].left(40).toStdString();
+    EXPECT_TRUE(lines[0].endsWith("nnEnd"));
+    EXPECT_TRUE(lines[0].contains(" characters left out) ... "));
+    EXPECT_EQ(lines[1], "Second line");
+    EXPECT_EQ(lines[2], longest);
+}

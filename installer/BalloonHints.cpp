@@ -92,7 +92,7 @@ private:
     int FFlags = 0;
 };
 
-TBalloonHints::TBalloonHints(QObject *parent)
+TBalloonHints::TBalloonHints(QObject *parent, TBalloonPauses pauses)
     : QObject(parent), FFont(QStringLiteral("Segoe UI"), 10)
 {
     setObjectName(QStringLiteral("bhHints"));
@@ -100,10 +100,10 @@ TBalloonHints::TBalloonHints(QObject *parent)
     // Precise timers: a coarse one may fire 5 % early, a quarter of a second off the hide pause.
     FHideTimer.setSingleShot(true);
     FHideTimer.setTimerType(Qt::PreciseTimer);
-    FHideTimer.setInterval(HintHidePause);
+    FHideTimer.setInterval(pauses.HideMs);
     FShortPauseTimer.setSingleShot(true);
     FShortPauseTimer.setTimerType(Qt::PreciseTimer);
-    FShortPauseTimer.setInterval(HintShortPause);
+    FShortPauseTimer.setInterval(pauses.ShortMs);
     FLeaveCheck.setSingleShot(true);
     FLeaveCheck.setInterval(0);
     connect(&FHideTimer, &QTimer::timeout, this, &TBalloonHints::CancelHint);

@@ -15,14 +15,18 @@ namespace zvo {
 
 class TBalloonWindow;
 
+// How long the balloon waits, in milliseconds: the program's pauses unless a test sets its own.
+struct TBalloonPauses {
+    int ShortMs = 50;  // before the next control's hint follows
+    int HideMs = 5000; // how long a hint stays up
+};
+
 class TBalloonHints : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxHintWidth = 350;
-    static constexpr int HintShortPause = 50;
-    static constexpr int HintHidePause = 5000;
 
-    explicit TBalloonHints(QObject *parent = nullptr);
+    explicit TBalloonHints(QObject *parent = nullptr, TBalloonPauses pauses = {});
     ~TBalloonHints() override;
 
     // bhHintsSetHintRect: the balloon's rectangle (at 0,0) for a hint text: the text laid out

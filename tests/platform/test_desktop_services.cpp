@@ -98,7 +98,9 @@ TEST(platform_MainProgramMessage, NoListeningWindowClassIsNotAnError)
 TEST(platform_ShellOpen, ProgramStartsDetachedInItsWorkingFolder)
 {
     zvo::test::TempDrive drive;
-    drive.WriteFile("Utilities/tool.sh", "#!/bin/sh\npwd > started.txt\n");
+    // The marker is renamed into place once written: seen at all, it is seen whole.
+    drive.WriteFile("Utilities/tool.sh",
+                    "#!/bin/sh\npwd > started.tmp && mv started.tmp started.txt\n");
     QFile::setPermissions(drive.Host("Utilities/tool.sh"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(ForceDirectories("C:\\Work\\"));
@@ -108,7 +110,6 @@ TEST(platform_ShellOpen, ProgramStartsDetachedInItsWorkingFolder)
     QDeadlineTimer deadline(5000);
     while (!QFile::exists(marker) && !deadline.hasExpired())
         QThread::msleep(20);
-    QThread::msleep(50);
     EXPECT_EQ(drive.ReadFile("Work/started.txt").trimmed(),
               QFile::encodeName(QDir(drive.Host("Work")).canonicalPath()));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The one interface from the engine to the installer window. The engine never sees a widget:
-// it shows progress, takes pending input and moves the wizard only through these calls.
+// The one interface from the engine to its front-end, the installer window or the console.
+// The engine never sees a widget and never moves the wizard: it shows status and the log,
+// and takes pending input (where a Stop comes in) only through these calls.
 #include <QString>
 
 namespace zvo {
@@ -13,8 +14,6 @@ public:
     virtual void LogChanged() = 0;                       // memConfirm shows the log model
     virtual void RunStarted() = 0;                       // Stop caption and image, Prev/Next, cursor
     virtual void RunEnded() = 0;
-    virtual void ShowPage(int Index) = 0;                // the backup page after a bad folder
-    virtual void ResetWizard() = 0;                      // the stop check
 };
 
 } // namespace zvo

@@ -290,10 +290,7 @@ bool TPackageInstaller::CopyInstead(const QString &DestPath)
 
 bool TPackageInstaller::Stopped()
 {
-    if (!FState.Abort)
-        return false;
-    FHost.ResetWizard();
-    return true;
+    return FState.Abort;
 }
 
 bool TPackageInstaller::CopyFromTempDir(const QString &DestDir)

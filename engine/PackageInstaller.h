@@ -64,7 +64,7 @@ private:
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
     bool CopyInstead(const QString &DestPath);
-    // Abort is set: the wizard is reset and the caller stops.
+    // Abort is set: the caller stops, and so does the run above it.
     bool Stopped();
     bool CopyNewerFiles(const QString &Tmp, const QString &DestDir);
     bool CopyTree(const QString &Tmp, const QString &D);

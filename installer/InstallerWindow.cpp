@@ -83,9 +83,14 @@ TfrmZVOV12Installer::~TfrmZVOV12Installer()
     FormDestroy();
 }
 
-int TfrmZVOV12Installer::PageCount() const
+TWizardPage TfrmZVOV12Installer::CurrentPage() const
 {
-    return nbkMain->count();
+    return TWizardPage(nbkMain->currentIndex());
+}
+
+void TfrmZVOV12Installer::ShowPage(TWizardPage Page)
+{
+    nbkMain->setCurrentIndex(int(Page));
 }
 
 void TfrmZVOV12Installer::CreateControls()
@@ -133,7 +138,7 @@ void TfrmZVOV12Installer::FormCreate()
     wait->SetMessage(QStringLiteral("Retrieving install list \rand initializing databases"), 14);
     QCoreApplication::processEvents();
 
-    ShowPage(0);
+    ShowPage(TWizardPage::Welcome);
     FState.NoZIPATLAS = false;
     FState.NoZIPUCAC4 = false;
     FState.Abort = false;
@@ -149,7 +154,7 @@ void TfrmZVOV12Installer::FormCreate()
     flxV12Directory->setText(QStringLiteral("C:\\ZVOV12\\"));
     flxBackupDir->setText(QStringLiteral("C:\\ZVOV12_BACKUP\\"));
     TAppearance::FillStyleList(*cmbxVclStyles);
-    ShowPage(0);
+    ShowPage(TWizardPage::Welcome);
     btnPrevious->setEnabled(false);
     btnNext->setEnabled(true);
     btnNext->setText(QStringLiteral("Next >"));
@@ -334,7 +339,7 @@ void TfrmZVOV12Installer::ShowSpaceEstimate()
     FSelection->ShowSpaceEstimate();
 }
 
-bool TfrmZVOV12Installer::RunInstallation()
+TRunOutcome TfrmZVOV12Installer::RunInstallation()
 {
     // Stop clears Processing at once, but the run still winds down on this stack: closing
     // the window under it is refused until it returns.
@@ -425,11 +430,6 @@ void TfrmZVOV12Installer::RunEnded()
     imgVList().SetButtonImage(btnCancel, QStringLiteral("Cancel_48px"));
     btnPrevious->setEnabled(true);
     btnNext->setEnabled(false);
-}
-
-void TfrmZVOV12Installer::ShowPage(int Index)
-{
-    nbkMain->setCurrentIndex(Index);
 }
 
 } // namespace zvo

@@ -9,6 +9,8 @@
 #include "InstallerHost.h"
 #include "InstallerState.h"
 #include "RunOptions.h"
+#include "RunOutcome.h"
+#include "WizardPage.h"
 
 #include <functional>
 #include <memory>
@@ -36,8 +38,8 @@ class TWizardFlow;
 class TfrmZVOV12Installer : public TfrmZVO, public TInstallerHost {
     Q_OBJECT
 public:
-    // A stand-in for the installation run, for tests of the wizard alone: true on success.
-    using TRunInstallation = std::function<bool()>;
+    // A stand-in for the installation run, for tests of the wizard alone.
+    using TRunInstallation = std::function<TRunOutcome()>;
 
     static const QString SettingsFileName; // "ZVOV12InstallSettings.ini"
     static const QString MainProgramClass; // "TfrmZVOSarvel"
@@ -58,7 +60,10 @@ public:
     TInstallTable &mtInstall() { return FmtInstall; }
     TInstallerSettings &Settings() { return *FSettings; }
     const QString &ProgramFolder() const { return FProgramFolder; }
-    int PageCount() const;
+    TWizardPage CurrentPage() const;
+    void ShowPage(TWizardPage Page);
+    // RunInstallation is on the stack, stopped or not.
+    bool Running() const { return FRunning; }
 
     // Without a stand-in (the program's case) Install starts the real run.
     void SetRunInstallation(TRunInstallation Run) { FRunInstallation = std::move(Run); }
@@ -83,9 +88,9 @@ public:
     void ResetCatalogs(QCheckBox *Sender);
     void ckbxPgmSarvelClick();
     void ShowSpaceEstimate();
-    // The installation run over the window's state, log, client and table: true when it
-    // reached its end. Errors it does not handle itself are raised after its clean-up.
-    bool RunInstallation();
+    // The installation run over the window's state, log, client and table, after its
+    // clean-up; it never moves the wizard.
+    TRunOutcome RunInstallation();
     // The controls the run reads, as they are now.
     TRunOptions RunOptions() const;
 
@@ -95,8 +100,7 @@ public:
     void LogChanged() override;
     void RunStarted() override;
     void RunEnded() override;
-    void ShowPage(int Index) override;
-    void ResetWizard() override;
+    void ResetWizard();
 
     // Controls, named as their objectName.
     QStackedWidget *nbkMain = nullptr;

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <exception>
-#include <utility>
 
 namespace zvo {
 
@@ -26,28 +24,24 @@ void TWizardFlow::Navigate(QObject *Sender)
 {
     if (w.State().Processing)
         return;
-    const int i = w.nbkMain->currentIndex();
-    const int lastButOne = w.PageCount() - 2;
-    if (i < lastButOne)
-        NavigateBeforeConfirm(Sender, i);
+    const TWizardPage page = w.CurrentPage();
+    if (page < TWizardPage::Confirm)
+        NavigateBeforeConfirm(Sender, page);
     else
-        NavigateFromConfirm(Sender, i);
+        NavigateFromConfirm(Sender, page);
 }
 
-void TWizardFlow::NavigateBeforeConfirm(QObject *Sender, int i)
+void TWizardFlow::NavigateBeforeConfirm(QObject *Sender, TWizardPage Page)
 {
-    if (Sender == w.btnPrevious) {
-        if (i > 0)
-            --i;
-        w.ShowPage(i);
-    } else if (Sender == w.btnNext) {
-        ++i;
-        w.ShowPage(i);
-    } else {
-        w.ShowPage(0);
-    }
-    w.btnPrevious->setEnabled(i > 0);
-    if (i < w.PageCount() - 2) {
+    if (Sender == w.btnPrevious)
+        Page = PreviousPage(Page);
+    else if (Sender == w.btnNext)
+        Page = NextPage(Page);
+    else
+        Page = TWizardPage::Welcome;
+    w.ShowPage(Page);
+    w.btnPrevious->setEnabled(Page > TWizardPage::Welcome);
+    if (Page < TWizardPage::Confirm) {
         w.btnNext->setText(kNextArrow);
     } else {
         w.btnNext->setText(QStringLiteral("Install"));
@@ -55,17 +49,16 @@ void TWizardFlow::NavigateBeforeConfirm(QObject *Sender, int i)
     }
 }
 
-void TWizardFlow::NavigateFromConfirm(QObject *Sender, int i)
+void TWizardFlow::NavigateFromConfirm(QObject *Sender, TWizardPage Page)
 {
-    const int lastButOne = w.PageCount() - 2;
-    if (Sender == w.btnNext && i == lastButOne) {
+    if (Sender == w.btnNext && Page == TWizardPage::Confirm) {
         InstallClick();
     } else if (Sender == w.btnNext) {
         w.close();
     } else if (Sender == w.btnPrevious) {
         w.btnNext->setEnabled(true);
         w.btnNext->setText(QStringLiteral("Next"));
-        w.ShowPage(i - 1);
+        w.ShowPage(PreviousPage(Page));
     }
 }
 
@@ -78,29 +71,28 @@ void TWizardFlow::InstallClick()
                        {QStringLiteral("Yes"), QStringLiteral("NO!")});
     if (answer == mrNo)
         return;
-    const std::optional<bool> succeeded = RunShowingErrors();
-    if (!succeeded)
+    // The run reports; what follows it is decided here, once.
+    const TRunOutcome outcome = RunShowingErrors();
+    w.State().Abort = false; // a Stop was meant for that run, not for reading the list again
+    if (outcome.End == TRunEnd::Error)
         return; // the error is shown; the user stays on this page
-    if (*succeeded)
+    if (outcome.Completed())
         RunSucceeded();
     else
         RunFailed();
 }
 
-std::optional<bool> TWizardFlow::RunShowingErrors()
+TRunOutcome TWizardFlow::RunShowingErrors()
 {
-    // The run has done its clean-up before an error gets here.
-    try {
-        return w.RunInstallation();
-    } catch (const std::exception &e) {
-        ShowMessageDlg(ErrorMessage(e), {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
-    }
-    return std::nullopt;
+    const TRunOutcome outcome = w.RunInstallation();
+    if (outcome.End == TRunEnd::Error)
+        ShowMessageDlg(outcome.Reason, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+    return outcome;
 }
 
 void TWizardFlow::RunSucceeded()
 {
-    w.ShowPage(w.PageCount() - 1);
+    w.ShowPage(TWizardPage::GoodNight);
     w.btnCancel->hide();
     w.btnPrevious->hide();
     w.btnNext->setText(QStringLiteral("Finish"));
@@ -125,24 +117,14 @@ void TWizardFlow::ResetWizard()
     // Read afresh into an empty table: the lookups take the first record of a node path, so
     // a second copy of every section would hide nothing but double the summary and sizes.
     w.mtInstall().EmptyDataSet();
-    // A confirmed Stop is meant for the run; left set, it would abort this read of the list
-    // too and leave the table empty. The run still sees it when the reset returns.
-    const bool abort = std::exchange(w.State().Abort, false);
     w.LoadInstallList();
-    w.State().Abort = abort;
-    w.ShowPage(0);
+    w.ShowPage(TWizardPage::Welcome);
     Navigate(nullptr);
-}
-
-bool TWizardFlow::InRun() const
-{
-    return w.State().Processing
-           || w.btnCancel->text().compare(QStringLiteral("Stop"), Qt::CaseInsensitive) == 0;
 }
 
 void TWizardFlow::btnCancelClick()
 {
-    if (!InRun()) {
+    if (!w.State().Processing && !w.Running()) {
         ShowMessageDlg(CloseNotice, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
         w.close();
         return;

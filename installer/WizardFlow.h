@@ -1,9 +1,10 @@
 #pragma once
 // Which page follows which: the Prev and Next buttons, the Install click with its checks and
 // question, what follows a run, the reset after a failed one, and the Cancel button.
-#include <QString>
+#include "RunOutcome.h"
+#include "WizardPage.h"
 
-#include <optional>
+#include <QString>
 
 class QObject;
 
@@ -25,14 +26,13 @@ public:
     void btnCancelClick();
 
 private:
-    void NavigateBeforeConfirm(QObject *Sender, int i);
-    void NavigateFromConfirm(QObject *Sender, int i);
+    void NavigateBeforeConfirm(QObject *Sender, TWizardPage Page);
+    void NavigateFromConfirm(QObject *Sender, TWizardPage Page);
     void InstallClick();
-    // The run's result; nothing when it raised an error, which has been shown.
-    std::optional<bool> RunShowingErrors();
+    // The run's outcome; an error it did not handle is shown here, after its clean-up.
+    TRunOutcome RunShowingErrors();
     void RunSucceeded();
     void RunFailed();
-    bool InRun() const;
 
     TfrmZVOV12Installer &w;
 };

@@ -49,26 +49,41 @@ TInstallationRun::TInstallationRun(const TRunOptions &Options, TInstallerState &
 {
 }
 
-bool TInstallationRun::RunInstallation()
+TRunOutcome TInstallationRun::RunInstallation()
 {
     FLog.SaveLog(); // the confirmation summary, into the confirmation log
     FLog.SwitchLogFile(true);
     FState.Abort = false;
     FState.Processing = true;
     FHost.RunStarted();
-    bool result = false;
+    FOutcome = TRunOutcome();
     try {
-        result = RunSteps();
+        if (RunSteps())
+            FOutcome = TRunOutcome{TRunEnd::Completed, QString(), QString()};
+    } catch (const std::exception &e) {
+        // The run's own error is the one worth telling; the clean-up still has to happen.
+        Fail(TRunEnd::Error, ErrorMessage(e));
+        try {
+            CleanUp();
+        } catch (...) {
+        }
+        return FOutcome;
     } catch (...) {
-        // The run's own error is the one worth showing; the clean-up still has to happen.
         try {
             CleanUp();
         } catch (...) {
         }
         throw;
     }
-    CleanUp();
-    return result;
+    try {
+        CleanUp();
+    } catch (const std::exception &e) {
+        if (FOutcome.Completed() || FOutcome.End == TRunEnd::Stopped) {
+            FStep = QStringLiteral("closing the connection");
+            Fail(TRunEnd::Error, ErrorMessage(e));
+        }
+    }
+    return FOutcome;
 }
 
 bool TInstallationRun::RunSteps()
@@ -76,14 +91,28 @@ bool TInstallationRun::RunSteps()
     FLog.Clear(); // the summary is saved already
     FHost.ProcessMessages();
     FLog.AddToLog(QStringLiteral("INSTALLATION STARTED"), true, true);
+    FStep = QStringLiteral("creating the folders");
     MakeRootTree();
-    if (!SetDestinationPaths() || !ConnectToServer() || Stopped())
+    FStep = QStringLiteral("setting the destination paths");
+    if (!SetDestinationPaths())
         return false;
+    FStep = QStringLiteral("connecting to the server");
+    if (!ConnectToServer() || Stopped())
+        return false;
+    FStep = QStringLiteral("making the backup");
     if (!MakeBackup() || Stopped())
         return false;
+    FStep = QStringLiteral("installing the programs");
     if (!InstallPrograms() || Stopped())
         return false;
+    FStep = QStringLiteral("copying the catalogs");
     return CopyCatalogs();
+}
+
+bool TInstallationRun::Fail(TRunEnd End, const QString &Reason)
+{
+    FOutcome = TRunOutcome{End, FStep, Reason};
+    return false;
 }
 
 void TInstallationRun::MakeRootTree()
@@ -115,7 +144,7 @@ bool TInstallationRun::SetDestinationPaths()
         }
     } catch (const EInstallTableError &e) {
         ShowError(QStringLiteral("Error setting the destination paths\r") + e.Message());
-        return false;
+        return Fail(TRunEnd::Failed, e.Message());
     }
     return true;
 }
@@ -125,7 +154,7 @@ bool TInstallationRun::ConnectToServer()
     FClient.Connect();
     if (!FClient.Connected()) {
         FLog.AddToLog(QStringLiteral("Could not connect to FTP server"), false, true);
-        return false;
+        return Fail(TRunEnd::Failed, QStringLiteral("Could not connect to FTP server"));
     }
     FClient.ChangeDir(QStringLiteral("/ZVODL/"));
     FLog.AddToLog(QStringLiteral("CONNECTED TO FTP SERVER"));
@@ -149,8 +178,7 @@ bool TInstallationRun::MakeBackup()
     const QString B = PrepareBackupDir(problem);
     if (!problem.isEmpty()) {
         FLog.AddToLog(SP3 + problem, true);
-        FHost.ShowPage(1);
-        return false;
+        return Fail(TRunEnd::BackupFolderRefused, problem.trimmed());
     }
     if (TBackup(FLog).BackupInstallation(B, B + QStringLiteral("Databases\\"),
                                          B + QStringLiteral("Programs\\")))
@@ -160,7 +188,7 @@ bool TInstallationRun::MakeBackup()
         QStringLiteral("Making a backup had problems.\r\r"),
         {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, TMsgDlgBtn::mbCancel,
         {QStringLiteral("Continue"), QStringLiteral("Stop")});
-    return answer == mrOk;
+    return answer == mrOk || Fail(TRunEnd::Failed, QStringLiteral("Backup Failed"));
 }
 
 bool TInstallationRun::HasDatabaseFiles() const
@@ -195,8 +223,10 @@ bool TInstallationRun::InstallPrograms()
         FLog.AddToLog(step.Header);
         if (!FPackages.InstallCategory(step.Category)) {
             FLog.AddToLog(step.FailureLine, step.FailureDivider);
+            if (FState.Abort)
+                return !Stopped();
             if (step.FailureEndsRun)
-                return false;
+                return Fail(TRunEnd::Failed, TrimText(step.FailureLine));
         } else {
             if (step.After == TAfterCategory::LibraryCheck)
                 CheckSSLLibraryFiles();
@@ -289,10 +319,7 @@ bool TInstallationRun::CopyCatalog(const QString &ServerPath, const QString &Des
 
 bool TInstallationRun::Stopped()
 {
-    if (!FState.Abort)
-        return false;
-    FHost.ResetWizard();
-    return true;
+    return FState.Abort && !Fail(TRunEnd::Stopped, QStringLiteral("Stopped by the user"));
 }
 
 void TInstallationRun::CleanUp()

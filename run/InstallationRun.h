@@ -5,6 +5,7 @@
 // shortcuts, the catalogs, and the clean-up that always runs.
 #include "PackageInstaller.h"
 #include "RunOptions.h"
+#include "RunOutcome.h"
 
 #include <QString>
 
@@ -24,9 +25,10 @@ public:
                      TInstallLog &Log, TFtpClient &IdFTPDL, TInstallTable &mtInstall,
                      TCatalogDownloads *Catalogs);
 
-    // True when the run reached its end. Errors the run does not handle itself are raised
-    // after the clean-up.
-    bool RunInstallation();
+    // How the run ended, after its clean-up. It never moves the wizard: a Stop found at a
+    // stop check ends it with TRunEnd::Stopped, and an error it does not handle itself ends
+    // it with TRunEnd::Error and the error's message.
+    TRunOutcome RunInstallation();
 
     // A plain catalog folder from the server into DestDir (made with missing parents).
     bool CopyCatalog(const QString &ServerPath, const QString &DestDir);
@@ -45,8 +47,10 @@ private:
     void CheckSSLLibraryFiles();
     void CreateLauncherShortcuts();
     bool CopyCatalogs();
-    // The stop check: true (after resetting the wizard) when the user pressed Stop.
+    // The stop check: true (and the outcome Stopped) when the user pressed Stop.
     bool Stopped();
+    // Ends the run's outcome as failed in the current step; false, to return.
+    bool Fail(TRunEnd End, const QString &Reason);
     // Step 15: runs after every run, also one that raised.
     void CleanUp();
 
@@ -58,6 +62,8 @@ private:
     TInstallTable &FTable;
     TCatalogDownloads *FCatalogs;
     TPackageInstaller FPackages;
+    QString FStep;         // the step under way, for the outcome
+    TRunOutcome FOutcome;  // set where the run ends early
 };
 
 } // namespace zvo

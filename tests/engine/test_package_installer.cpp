@@ -199,7 +199,6 @@ TEST_F(PackageInstaller, CopyFromTempDirCopiesFilesOrTheWholeTree)
               QStringList({"Sub", "Sub/Deep", "Sub/Deep/a.txt", "b.txt"}));
     EXPECT_EQ(Texts(), QStringList({SP6 + "Copying directory to " + FDest + "Tree\\"}));
     EXPECT_EQ(TempTree(), QStringList({"Sub", "Sub/Deep", "Sub/Deep/a.txt", "b.txt"}));
-    EXPECT_EQ(FHost.WizardResets, 0);
 }
 
 // The temp folder is emptied completely before a category, sub-folders and hidden files too.

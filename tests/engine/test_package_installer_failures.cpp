@@ -296,12 +296,11 @@ TEST_F(PackageInstaller, StopDuringAnExtractionFailsTheRecord)
                                     SP9 + "Error extracting C:\\TMP\\Three.zip to " + FDest,
                                     SP9 + "Exception: Extraction of C:\\TMP\\Three.zip stopped"}));
     EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"first.txt"}));
-    EXPECT_EQ(FHost.WizardResets, 0);
 }
 
 // Stop taken just before the copy of a file that is no archive: nothing is copied and the
-// wizard is reset.
-TEST_F(PackageInstaller, StopBeforeTheCopyResetsTheWizard)
+// category ends; the wizard is the run's caller's business.
+TEST_F(PackageInstaller, StopBeforeTheCopyEndsTheCategory)
 {
     FDist.addFile("/ZVODL/Notes/", "Notes.txt", "fresh notes");
     AddRecord("Pkg", "Notes.txt", "/ZVODL/Notes/", FDest);
@@ -316,7 +315,6 @@ TEST_F(PackageInstaller, StopBeforeTheCopyResetsTheWizard)
     const QStringList texts = Texts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), "Copying (Newer only) to " + FDest);
-    EXPECT_EQ(FHost.WizardResets, 1);
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/Notes.txt")));
     EXPECT_TRUE(TempTree().isEmpty());
 }

@@ -321,6 +321,8 @@ TEST_F(installer_Installation, StopDuringTheCoreProgramsEndsTheRunAndResetsTheWi
         }
     });
     stopper.start();
+    const auto listReads = [this] { return Server().commandLog().filter("RETR InstallList.ini").size(); };
+    const qsizetype readsBefore = listReads();
     QString installLog;
     {
         TDialogScript boxes;
@@ -346,6 +348,7 @@ TEST_F(installer_Installation, StopDuringTheCoreProgramsEndsTheRunAndResetsTheWi
     ExpectInOrder(log, {"CHECKING SARVEL CORE PROGRAMS SETTINGS",
                         "Error installing programs. Stopping installation"});
     EXPECT_TRUE(log.filter("CHECKING IMPORTV10 SETTINGS").isEmpty());
+    EXPECT_EQ(listReads(), readsBefore + 1) << "the list is read once after a stop";
 }
 
 TEST_F(installer_Installation, AnErrorInsideTheRunIsShownAndTheWizardStaysOnTheConfirmation)

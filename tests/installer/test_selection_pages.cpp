@@ -134,7 +134,7 @@ TEST_F(SelectionPagesTest, UntickingExamplesMakesSarvelPartialAndStillChosen)
 {
     TDialogScript noBoxes;
     Start();
-    Window().ShowPage(3);
+    Window().ShowPage(TWizardPage::Components);
     ClickMark("Sarvel\\Examples\\");
 
     EXPECT_EQ(Mark("Sarvel\\Examples\\"), Qt::Unchecked);
@@ -176,7 +176,7 @@ TEST_F(SelectionPagesTest, ProgramBoxSwitchesTheWholeTreeWithoutTouchingTheRecor
 {
     TDialogScript noBoxes;
     Start();
-    Window().ShowPage(3);
+    Window().ShowPage(TWizardPage::Components);
     const QString before = Status();
     const auto allMarks = [this](Qt::CheckState state) {
         for (int node = 0; node < Tree().Model().NodeCount(); ++node)
@@ -217,7 +217,7 @@ TEST_F(SelectionPagesTest, CatalogBoxesSetTheirRecordsAndTheirSaveBoxes)
 {
     TDialogScript noBoxes;
     Start();
-    Window().ShowPage(4);
+    Window().ShowPage(TWizardPage::Catalogs);
     auto *saveAtlas = Control<QCheckBox>("ckbxSaveATLAS");
     auto *saveUcac4 = Control<QCheckBox>("ckbxSaveUCAC4");
     // The start-up tick of ATLAS2 offers its Save box; UCAC4 stays unticked and so does its box.
@@ -242,7 +242,7 @@ TEST_F(SelectionPagesTest, CatalogBoxesSetTheirRecordsAndTheirSaveBoxes)
     group->setChecked(false);
     EXPECT_FALSE(Control<QCheckBox>("ckbxAPASS")->isEnabled());
     EXPECT_FALSE(Control<QLineEdit>("flxAPASS")->isEnabled());
-    Window().ShowPage(3);
+    Window().ShowPage(TWizardPage::Components);
     ClickMark("Databases\\");
     EXPECT_TRUE(Install("UCAC4\\"));
     EXPECT_DOUBLE_EQ(Window().InstallSize(), 10565.75);
@@ -271,7 +271,7 @@ void SelectionPagesTest::CheckCatalogsFollowTheirBoxes(bool withDvdIso)
     EXPECT_EQ(Install("APASS\\"), withDvdIso ? true : flipped.at(0));
     EXPECT_EQ(Install("CMC15\\"), withDvdIso ? false : flipped.at(1));
     // A box's own click still sets its own record.
-    Window().ShowPage(4);
+    Window().ShowPage(TWizardPage::Catalogs);
     ClickBox("ckbxAPASS");
     EXPECT_FALSE(Install("APASS\\"));
 }
@@ -313,12 +313,12 @@ TEST_F(SelectionPagesTest, SummaryOfTheControlsGoesIntoTheMemoThroughTheLog)
 {
     TDialogScript noBoxes;
     Start();
-    Window().ShowPage(3);
+    Window().ShowPage(TWizardPage::Components);
     ClickMark("Sarvel\\Examples\\Astrometry\\");
     ClickBox("ckbxUCAC4");
     Window().flxUCAC4->setText("D:\\UCAC4\\  ");
     Window().Log().AddToLog("An earlier run's line");
-    Window().ShowPage(0);
+    Window().ShowPage(TWizardPage::Welcome);
     GoToConfirm();
 
     const QStringList expected = {

@@ -28,6 +28,11 @@ using installer_Wizard = InstallerWindowTest;
 
 namespace {
 
+TRunOutcome Ended(TRunEnd End, const QString &Reason = QString())
+{
+    return TRunOutcome{End, End == TRunEnd::Completed ? QString() : QString("a step"), Reason};
+}
+
 struct Step {
     const char *click;      // button name
     const char *page;       // page shown after it
@@ -72,7 +77,10 @@ TEST_F(installer_Wizard, AnsweringNoToTheQuestionStaysOnTheConfirmationPage)
     Start();
     GoToConfirm();
     bool ran = false;
-    Window().SetRunInstallation([&] { return ran = true; });
+    Window().SetRunInstallation([&] {
+        ran = true;
+        return Ended(TRunEnd::Completed);
+    });
     TDialogScript boxes;
     boxes.Press("NO!");
     Click("btnNext");
@@ -86,35 +94,25 @@ TEST_F(installer_Wizard, AnsweringNoToTheQuestionStaysOnTheConfirmationPage)
     EXPECT_EQ(Window().btnNext->text(), "Install");
 }
 
-TEST_F(installer_Wizard, AnErrorRaisedByTheRunIsShownAndTheUserStaysOnTheConfirmationPage)
+TEST_F(installer_Wizard, AnErrorTheRunEndedWithIsShownAndTheUserStaysOnTheConfirmationPage)
 {
     Start();
     GoToConfirm();
     const QString logName = Window().Log().FLogName();
-    struct TRaised {
-        const char *name;
-        std::function<void()> raise;
-        QString shown;
-    };
-    const QList<TRaised> cases = {
-        {"the project's own error", [] { throw EZVOError("Cannot change to \"/ZVODL/\""); },
-         "Cannot change to \"/ZVODL/\""},
-        {"any other error", [] { throw std::runtime_error("out of memory"); }, "out of memory"},
-    };
-    for (const TRaised &c : cases) {
-        SCOPED_TRACE(c.name);
+    const int listReads = Server().commandCount("RETR");
+    for (const QString &reason : {QString("Cannot change to \"/ZVODL/\""), QString("100% full")}) {
+        SCOPED_TRACE(reason.toStdString());
         Window().SetRunInstallation([&] {
-            // As the run does: its clean-up has run before the error leaves it.
+            // As the run does: its clean-up has run before it returns.
             Window().RunStarted();
             Window().RunEnded();
-            c.raise();
-            return true;
+            return Ended(TRunEnd::Error, reason);
         });
         TDialogScript boxes;
         boxes.Press("Yes").Press("OK");
         Click("btnNext");
         ASSERT_EQ(boxes.Messages().size(), 2);
-        EXPECT_EQ(boxes.MessageTexts().at(1), c.shown);
+        EXPECT_EQ(boxes.MessageTexts().at(1), reason);
         EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
         EXPECT_EQ(PageName(), "tsConfirm");
         EXPECT_TRUE(Window().btnPrevious->isEnabled());
@@ -122,6 +120,7 @@ TEST_F(installer_Wizard, AnErrorRaisedByTheRunIsShownAndTheUserStaysOnTheConfirm
         EXPECT_EQ(Window().btnCancel->text(), "Cancel");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(Window().Log().FLogName(), logName); // no failed-run switch of the log
+        EXPECT_EQ(Server().commandCount("RETR"), listReads); // nor a reset
         Window().btnNext->setEnabled(true); // as after Prev and Next again
     }
 }
@@ -132,7 +131,7 @@ TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
     GoToConfirm();
     Window().SetRunInstallation([this] {
         Window().Log().AddToLog("Installed");
-        return true;
+        return Ended(TRunEnd::Completed);
     });
     {
         TDialogScript boxes;
@@ -151,30 +150,34 @@ TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
     EXPECT_FALSE(Window().isVisible());
 }
 
+// Each way a run ends early leads back to the welcome page with the list read once more.
 TEST_F(installer_Wizard, FailedRunSavesTheLogAndReturnsToTheWelcomePageWithTheListReadAgain)
 {
     Start();
-    GoToConfirm();
-    const int listReads = Server().commandCount("RETR");
-    Window().SetRunInstallation([this] {
-        Window().Log().AddToLog("Failed here");
-        return false;
-    });
-    const QString firstLog = Window().Log().FLogName();
-    {
-        TDialogScript boxes;
-        boxes.Press("Yes").Press("No");
-        Click("btnNext");
+    for (const TRunEnd end : {TRunEnd::Failed, TRunEnd::BackupFolderRefused, TRunEnd::Stopped}) {
+        SCOPED_TRACE(int(end));
+        GoToConfirm();
+        const int listReads = Server().commandCount("RETR");
+        Window().SetRunInstallation([this, end] {
+            Window().Log().AddToLog("Failed here");
+            return Ended(end, "why");
+        });
+        const QString firstLog = Window().Log().FLogName();
+        {
+            TDialogScript boxes;
+            boxes.Press("Yes").Press("No");
+            Click("btnNext");
+        }
+        EXPECT_TRUE(QFileInfo::exists(FDrive.Host("Installer/LOGS/") + firstLog.section('\\', -1)));
+        EXPECT_EQ(PageName(), "tsWelcome");
+        EXPECT_FALSE(Window().btnCancel->isEnabled());
+        EXPECT_FALSE(Window().btnPrevious->isEnabled());
+        EXPECT_TRUE(Window().btnNext->isEnabled());
+        EXPECT_EQ(Window().btnNext->text(), "Next >");
+        EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
+        // Read into an emptied table: each section once.
+        EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
     }
-    EXPECT_TRUE(QFileInfo::exists(FDrive.Host("Installer/LOGS/") + firstLog.section('\\', -1)));
-    EXPECT_EQ(PageName(), "tsWelcome");
-    EXPECT_FALSE(Window().btnCancel->isEnabled());
-    EXPECT_FALSE(Window().btnPrevious->isEnabled());
-    EXPECT_TRUE(Window().btnNext->isEnabled());
-    EXPECT_EQ(Window().btnNext->text(), "Next >");
-    EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
-    // Read into an emptied table: each section once.
-    EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
 }
 
 struct CancelCase {
@@ -247,8 +250,9 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
         // Stopped, but the run has not returned yet: closing stays refused.
         EXPECT_FALSE(w.close());
         w.RunEnded();
-        return false;
+        return Ended(TRunEnd::Stopped);
     });
+    const int listReads = Server().commandCount("RETR");
     Click("btnNext");
     EXPECT_TRUE(abortSeenInRun);
     EXPECT_EQ(boxes.MessageTexts().at(1), "Cannot exit while installing");
@@ -261,8 +265,9 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
     EXPECT_EQ(Window().btnCancel->text(), "Cancel");
     EXPECT_FALSE(Window().btnCancel->isEnabled());
     EXPECT_TRUE(Window().isVisible());
-    // The Stop did not stop reading the list again.
+    // The Stop did not stop reading the list again, which happened once.
     EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+    EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
 }
 
 class installer_Updater : public InstallerWindowTest {
@@ -284,7 +289,7 @@ protected:
     {
         Start();
         GoToConfirm();
-        Window().SetRunInstallation([] { return true; });
+        Window().SetRunInstallation([] { return Ended(TRunEnd::Completed); });
         {
             TDialogScript boxes;
             boxes.Press("Yes").Press("No");

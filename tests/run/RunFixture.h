@@ -121,10 +121,12 @@ protected:
             AddPackage(p);
     }
 
+    // True when the run completed; FOutcome holds how it ended.
     bool Run(TCatalogDownloads *Catalogs = nullptr)
     {
         TInstallationRun run(FOptions, FState, FHost, FLog, FClient, FTable, Catalogs);
-        return run.RunInstallation();
+        FOutcome = run.RunInstallation();
+        return FOutcome.Completed();
     }
 
     QString L(const QString &Text) const { return TInstallLog::LogLine(Text, FNow); }
@@ -176,6 +178,7 @@ protected:
 
     QDateTime FNow{QDate(2024, 3, 5), QTime(9, 5, 1)};
     TRecordingHost FHost;
+    TRunOutcome FOutcome;
     TInstallLog FLog{"C:\\LOGS", [this] { return FNow; }};
     TInstallerState FState;
     TFtpClient FClient;

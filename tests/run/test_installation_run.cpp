@@ -69,8 +69,7 @@ TEST_F(InstallationRun, NothingSelectedConnectsLogsAndDisconnects)
     EXPECT_EQ(FLog.Lines(), StartLines() + tail + DisconnectLines());
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{LogSavedBox()});
     ExpectCleanedUp();
-    EXPECT_EQ(FHost.WizardResets, 0);
-    EXPECT_TRUE(FHost.PagesShown.isEmpty());
+    EXPECT_EQ(FOutcome.End, TRunEnd::Completed);
     // The summary went to the confirmation log before the log was cleared.
     EXPECT_EQ(FDrive.ReadFile("LOGS/ConfirmationLog_2024-03-05_0905.txt"),
               "CONFIRMATION SUMMARY\r\n");
@@ -190,7 +189,11 @@ TEST_P(CategoryFailure, IsLoggedAndEndsTheRunUnlessItIsCommon)
     lines << DisconnectLines();
     EXPECT_TRUE(InOrder(FLog.Lines(), lines));
     EXPECT_EQ(Headers(FLog.Lines()), Headers(lines)); // no category after a failure that ends
-    EXPECT_EQ(FHost.WizardResets, 0);
+    if (!c.RunGoesOn) {
+        EXPECT_EQ(FOutcome.End, TRunEnd::Failed);
+        EXPECT_EQ(FOutcome.Step, "installing the programs");
+        EXPECT_EQ(FOutcome.Reason, c.FailureLine.trimmed());
+    }
     ExpectCleanedUp();
 }
 
@@ -387,7 +390,7 @@ TEST_F(InstallationRun, StopDuringTheCoreProgramsEndsAfterTheirFailureLine)
     ExpectCleanedUp(); // Abort cleared again, the log file holds every line
 }
 
-TEST_F(InstallationRun, StopFoundAtAStopCheckResetsTheWizardAndEndsTheRun)
+TEST_F(InstallationRun, StopFoundAtAStopCheckEndsTheRunAsStopped)
 {
     AddPackages(StandardPackages());
     FOptions.Programs = true;
@@ -401,6 +404,7 @@ TEST_F(InstallationRun, StopFoundAtAStopCheckResetsTheWizardAndEndsTheRun)
     EXPECT_FALSE(Run());
 
     EXPECT_EQ(FLog.Lines(), StartLines() + DisconnectLines());
-    EXPECT_EQ(FHost.WizardResets, 1);
+    EXPECT_EQ(FOutcome.End, TRunEnd::Stopped);
+    EXPECT_EQ(FOutcome.Step, "connecting to the server");
     ExpectCleanedUp();
 }

@@ -126,7 +126,7 @@ void PrintTo(const TRaisedError &c, std::ostream *os) { *os << c.Name; }
 
 } // namespace
 
-TEST_P(RaisedError, ReachesTheCallerAfterTheCleanUp)
+TEST_P(RaisedError, EndsTheRunWithItsMessageAfterTheCleanUp)
 {
     const TRaisedError c = GetParam();
     if (!c.ServerFolder) {
@@ -139,7 +139,11 @@ TEST_P(RaisedError, ReachesTheCallerAfterTheCleanUp)
     TDialogScript dialogs;
     dialogs.Press("OK");
 
-    EXPECT_THROW(Run(), EFtpError);
+    EXPECT_FALSE(Run());
+
+    EXPECT_EQ(FOutcome.End, TRunEnd::Error);
+    EXPECT_EQ(FOutcome.Step, "connecting to the server");
+    EXPECT_FALSE(FOutcome.Reason.isEmpty());
 
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{LogSavedBox()});
     EXPECT_FALSE(FLog.Lines().contains(L("CONNECTED TO FTP SERVER")));
@@ -204,7 +208,7 @@ TEST_P(BackupStep, LogsItsOutcomeAndGoesOnOrEnds)
         EXPECT_TRUE(InOrder(lines.mid(start + 1), expected + DisconnectLines()));
     else
         EXPECT_EQ(lines.mid(start + 1), expected + DisconnectLines());
-    EXPECT_EQ(FHost.PagesShown, c.BackupPage ? QList<int>{1} : QList<int>{});
+    EXPECT_EQ(FOutcome.End == TRunEnd::BackupFolderRefused, c.BackupPage);
     if (!c.Answer.isEmpty()) {
         const TMessageRequest &q = dialogs.Messages().first();
         EXPECT_EQ(q.Text, "Making a backup had problems.\n\n");

@@ -20,14 +20,11 @@ public:
     void LogChanged() override { ++LogChanges; }
     void RunStarted() override { ++RunsStarted; }
     void RunEnded() override { ++RunsEnded; }
-    void ShowPage(int Index) override { PagesShown << Index; }
-    void ResetWizard() override { ++WizardResets; }
 
     QStringList StatusTexts;
     int ProcessCalls = 0;
     int LogChanges = 0;
-    int RunsStarted = 0, RunsEnded = 0, WizardResets = 0;
-    QList<int> PagesShown;
+    int RunsStarted = 0, RunsEnded = 0;
     // Called with the number of the call, from 1: a test can press Stop at the k-th one.
     std::function<void(int call)> OnProcessMessages;
 };

@@ -71,11 +71,9 @@ TfrmZVOV12Installer::TfrmZVOV12Installer(const QString &ProgramFolder)
     FOptionChecks = std::make_unique<TOptionChecks>(*this);
     FSelection = std::make_unique<TSelectionControls>(*this);
     FSettings = std::make_unique<TInstallerSettings>(*this, FProgramFolder + SettingsFileName);
+    // Until StartUp has loaded the list, the controls hold no choices worth storing.
+    FSettings->SetComponentsActive(false);
     FormCreate();
-    // Without the list the component values would be those of an empty window: keep the
-    // stored ones instead.
-    FSettings->SetComponentsActive(!FTerminated);
-    FSettings->Restore();
 }
 
 TfrmZVOV12Installer::~TfrmZVOV12Installer()
@@ -134,23 +132,35 @@ void TfrmZVOV12Installer::CreateControls()
 void TfrmZVOV12Installer::FormCreate()
 {
     FLog->SwitchLogFile(false);
-    auto *wait = new TfrmModlessMsg(this);
-    wait->SetMessage(QStringLiteral("Retrieving install list \rand initializing databases"), 14);
-    QCoreApplication::processEvents();
-
     ShowPage(TWizardPage::Welcome);
     FState.NoZIPATLAS = false;
     FState.NoZIPUCAC4 = false;
     FState.Abort = false;
     FmtInstall.EmptyDataSet();
+}
 
-    if (!LoadInstallList()) {
+bool TfrmZVOV12Installer::StartUp()
+{
+    auto *wait = new TfrmModlessMsg(this);
+    wait->SetMessage(QStringLiteral("Retrieving install list \rand initializing databases"), 14);
+    QCoreApplication::processEvents();
+    const bool loaded = LoadInstallList();
+    if (loaded) {
+        SetStartDefaults();
+    } else {
         ShowErrorDlg(QStringLiteral("Application terminating"));
         FTerminated = true;
-        delete wait;
-        return;
     }
+    delete wait;
+    // Without the list the component values would be those of an empty window: keep the
+    // stored ones instead.
+    FSettings->SetComponentsActive(loaded);
+    FSettings->Restore();
+    return loaded;
+}
 
+void TfrmZVOV12Installer::SetStartDefaults()
+{
     flxV12Directory->setText(QStringLiteral("C:\\ZVOV12\\"));
     flxBackupDir->setText(QStringLiteral("C:\\ZVOV12_BACKUP\\"));
     TAppearance::FillStyleList(*cmbxVclStyles);
@@ -160,7 +170,6 @@ void TfrmZVOV12Installer::FormCreate()
     btnNext->setText(QStringLiteral("Next >"));
     SetCaptionFromProgramFile();
     SetCatalogDefaults();
-    delete wait;
 }
 
 void TfrmZVOV12Installer::SetCaptionFromProgramFile()

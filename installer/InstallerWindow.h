@@ -44,14 +44,16 @@ public:
     static const QString SettingsFileName; // "ZVOV12InstallSettings.ini"
     static const QString MainProgramClass; // "TfrmZVOSarvel"
 
-    // Creates the controls and runs FormCreate. ProgramFolder (a Windows path) holds the
-    // logs, the fetched install list and the settings file; the program's own folder unless
-    // told otherwise.
+    // Creates the controls and runs FormCreate, with no network I/O: the pages can be used
+    // before (or without) StartUp. ProgramFolder (a Windows path) holds the logs, the fetched
+    // install list and the settings file; the program's own folder unless told otherwise.
     explicit TfrmZVOV12Installer(const QString &ProgramFolder = QString());
     ~TfrmZVOV12Installer() override;
 
-    // FormCreate could not load the install list: the program is to end without showing
-    // the window.
+    // The program's start-up: loads the install list under the wait window, sets the start
+    // values and restores the stored choices. False (and Terminated) when the list could not
+    // be loaded: the program is to end without showing the window.
+    bool StartUp();
     bool Terminated() const { return FTerminated; }
 
     TInstallerState &State() { return FState; }
@@ -138,6 +140,7 @@ protected:
 
 private:
     void CreateControls();
+    void SetStartDefaults();
     void SetCatalogDefaults();
     void SetCaptionFromProgramFile();
     void StartUpdaterIfAsked();

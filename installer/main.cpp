@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ZVO V12 Installer"));
     zvo::TdmImagesIcons images;
     zvo::TfrmZVOV12Installer frmZVOV12Installer;
-    if (frmZVOV12Installer.Terminated())
+    if (!frmZVOV12Installer.StartUp())
         return 1;
     frmZVOV12Installer.show();
     return app.exec();

@@ -46,7 +46,7 @@ void InstallerWindowTest::TearDown()
 void InstallerWindowTest::Start()
 {
     FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
-    ASSERT_FALSE(FWindow->Terminated());
+    ASSERT_TRUE(FWindow->StartUp());
     FWindow->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
 }

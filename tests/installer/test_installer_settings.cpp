@@ -213,7 +213,7 @@ TEST_F(installer_SettingsFile, AFailedListLoadLeavesTheComponentsAloneButKeepsTh
         TDialogScript boxes;
         boxes.Press("OK").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
-        ASSERT_TRUE(FWindow->Terminated());
+        ASSERT_FALSE(FWindow->StartUp());
         Destroy();
     }
     EXPECT_EQ(Ini().ReadSection("Components"), QStringList({"flxV12Directory.Text"}));

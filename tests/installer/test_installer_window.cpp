@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "MainProgramMessage.h"
 #include "ProgramInfo.h"
+#include "DirectoryEdit.h"
 #include "InstallList.h"
 #include "Signature.h"
 
@@ -224,6 +225,7 @@ TEST_F(installer_Window, FailedListLoadEndsWithApplicationTerminatingAndLeavesTh
         TDialogScript boxes;
         boxes.Press("OK").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+        EXPECT_FALSE(FWindow->StartUp());
         EXPECT_TRUE(FWindow->Terminated());
         ASSERT_EQ(boxes.MessageTexts().size(), 2);
         EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("Error connecting to FTP server"));
@@ -263,7 +265,7 @@ TEST_F(installer_Window, AListWithoutTheMakersSignatureEndsWithApplicationTermin
         if (!makers)
             boxes.Press("OK").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
-        EXPECT_EQ(FWindow->Terminated(), !makers);
+        EXPECT_EQ(FWindow->StartUp(), makers);
         if (!makers) {
             ASSERT_EQ(boxes.MessageTexts().size(), 2);
             EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("InstallList.ini is not signed"));
@@ -285,4 +287,24 @@ TEST_F(installer_Window, DestroyingTheWindowDeletesTheTemporaryFolderAndSavesThe
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
     ASSERT_EQ(LogFiles().size(), 1);
     EXPECT_TRUE(FDrive.ReadFile("Installer/LOGS/" + LogFiles().first()).endsWith("One line\r\n"));
+}
+
+// Building the window talks to no server: its pages and checks can be used before the list
+// is loaded (the program's start-up loads it), here with the server never asked.
+TEST_F(installer_Window, IsBuiltWithoutAnyNetworkTraffic)
+{
+    TDialogScript boxes;
+    boxes.Press("OK");
+    FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+    EXPECT_EQ(Server().commandCount("CONNECT"), 0);
+    EXPECT_EQ(PageName(), "tsWelcome");
+    for (const TWizardPage page : {TWizardPage::Backup, TWizardPage::Components, TWizardPage::Confirm}) {
+        Window().ShowPage(page);
+        EXPECT_EQ(Window().CurrentPage(), page);
+    }
+    // A folder check on its own: a drive root is never a temporary folder.
+    Window().flxTempDir->setText("C:\\");
+    EXPECT_FALSE(Window().ValidateOptions());
+    ASSERT_EQ(boxes.MessageTexts().size(), 1);
+    EXPECT_EQ(Server().commandCount("CONNECT"), 0);
 }

@@ -1,0 +1,161 @@
+#include "ConsoleOptions.h"
+
+namespace zvo {
+
+namespace {
+
+using TMode = TConsoleOptions::TMode;
+
+// "--name", "-n" and "/name" are one switch; the result is its long name, or empty.
+QString SwitchName(const QString &arg)
+{
+    static const QList<QPair<QString, QString>> shortNames = {
+        {QStringLiteral("-u"), QStringLiteral("unattended")},
+        {QStringLiteral("-h"), QStringLiteral("help")},
+        {QStringLiteral("/?"), QStringLiteral("help")},
+        {QStringLiteral("-y"), QStringLiteral("yes")},
+    };
+    for (const auto &s : shortNames)
+        if (arg == s.first)
+            return s.second;
+    if (arg.startsWith(QLatin1String("--")))
+        return arg.mid(2).section('=', 0, 0).toLower();
+    if (arg.startsWith('/') && arg.size() > 1 && !arg.mid(1).contains('/'))
+        return arg.mid(1).section('=', 0, 0).toLower();
+    return QString();
+}
+
+QStringList SplitList(const QString &value)
+{
+    QStringList items;
+    for (const QString &item : value.split(',', Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            items << item.trimmed();
+    return items;
+}
+
+const QStringList KnownSwitches = {"unattended", "list", "help", "yes", "no-backup"};
+
+bool SetMode(TConsoleOptions &o, TMode mode, const QString &arg)
+{
+    if (o.Mode != TMode::Window && o.Mode != mode) {
+        o.Error = arg + QStringLiteral(" cannot be combined with the other mode given");
+        return false;
+    }
+    o.Mode = mode;
+    return true;
+}
+
+} // namespace
+
+const QStringList &CatalogNames()
+{
+    static const QStringList names = {"RIZOV3", "APASS", "CMC15", "ATLAS", "UCAC4", "DVDISO"};
+    return names;
+}
+
+TConsoleOptions ParseConsoleOptions(const QStringList &Args)
+{
+    TConsoleOptions o;
+    static const QStringList valued = {"settings", "root", "temp", "backup", "components",
+                                       "catalogs"};
+    QString unknown; // the first argument that is not ours
+    for (int i = 0; i < Args.size() && o.Error.isEmpty(); ++i) {
+        const QString arg = Args.at(i);
+        const QString name = SwitchName(arg);
+        if (name.isEmpty() || !(valued.contains(name) || KnownSwitches.contains(name))) {
+            if (unknown.isEmpty())
+                unknown = arg;
+            continue;
+        }
+        QString value;
+        if (valued.contains(name)) {
+            if (arg.contains('=')) {
+                value = arg.section('=', 1);
+            } else if (i + 1 < Args.size()) {
+                value = Args.at(++i);
+            } else {
+                o.Error = arg + QStringLiteral(" needs a value");
+                break;
+            }
+        } else if (arg.contains('=')) {
+            o.Error = arg.section('=', 0, 0) + QStringLiteral(" takes no value");
+            break;
+        }
+        if (name == QLatin1String("unattended")) {
+            SetMode(o, TMode::Install, arg);
+        } else if (name == QLatin1String("list")) {
+            SetMode(o, TMode::List, arg);
+        } else if (name == QLatin1String("help")) {
+            o.Mode = TMode::Help;
+        } else if (name == QLatin1String("yes")) {
+            o.Yes = true;
+        } else if (name == QLatin1String("no-backup")) {
+            o.NoBackup = true;
+        } else if (name == QLatin1String("settings")) {
+            o.SettingsFile = value;
+        } else if (name == QLatin1String("root")) {
+            o.Root = value;
+        } else if (name == QLatin1String("temp")) {
+            o.Temp = value;
+        } else if (name == QLatin1String("backup")) {
+            o.BackupDir = value;
+        } else if (name == QLatin1String("components")) {
+            o.Components = SplitList(value);
+        } else if (name == QLatin1String("catalogs")) {
+            QStringList names = SplitList(value);
+            if (names.size() == 1 && names.first().compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+                names.clear();
+            for (QString &n : names) {
+                const int at = int(CatalogNames().indexOf(n.toUpper()));
+                if (at < 0) {
+                    o.Error = QStringLiteral("Unknown catalog ") + n + QStringLiteral(" (known: ")
+                            + CatalogNames().join(QStringLiteral(", ")) + QStringLiteral(", none)");
+                    break;
+                }
+                n = CatalogNames().at(at);
+            }
+            o.Catalogs = names;
+        }
+    }
+    // Without a mode the window starts, and arguments that are not ours are Qt's own
+    // ("-platform offscreen"); ours make no sense there.
+    if (o.Mode == TMode::Window) {
+        const bool ours = !o.SettingsFile.isEmpty() || !o.Root.isEmpty() || !o.Temp.isEmpty()
+                       || !o.BackupDir.isEmpty() || o.Components || o.Catalogs || o.NoBackup
+                       || o.Yes;
+        o.Error = ours ? QStringLiteral("Options need --unattended or --list") : QString();
+    } else if (o.Error.isEmpty() && !unknown.isEmpty()) {
+        o.Error = QStringLiteral("Unknown argument ") + unknown;
+    }
+    if (!o.BackupDir.isEmpty() && o.NoBackup && o.Error.isEmpty())
+        o.Error = QStringLiteral("--backup and --no-backup contradict each other");
+    return o;
+}
+
+QString ConsoleUsage()
+{
+    return QStringLiteral(
+        "Usage: ZVOV12Installer [--unattended | --list | --help] [options]\n"
+        "  (no arguments)      the installation wizard's window\n"
+        "  --unattended, -u    install without a window, with the choices of the settings\n"
+        "                      file's Components section and the options below\n"
+        "  --list              print the install list's components and catalogs with sizes\n"
+        "Options (Windows paths such as C:\\ZVOV12\\, or paths on this machine):\n"
+        "  --settings FILE     the settings file (default: ZVOV12InstallSettings.ini beside\n"
+        "                      the program); its Server section names the download server\n"
+        "  --root DIR          the v12 root folder\n"
+        "  --temp DIR          the temporary download folder (emptied and deleted)\n"
+        "  --components LIST   only these components: node paths (Sarvel\\Docs\\) or list\n"
+        "                      section names, separated by commas\n"
+        "  --catalogs LIST     only these catalogs (RIZOV3, APASS, CMC15, ATLAS, UCAC4,\n"
+        "                      DVDISO) or none\n"
+        "  --backup DIR        back up into DIR first; --no-backup: no backup\n"
+        "  --yes, -y           empty a temporary folder that is not empty, and back up into\n"
+        "                      a folder that already holds a backup\n"
+        "Exit codes: 0 installed, 1 a step failed, 2 bad arguments, 3 install list not\n"
+        "loaded or not signed, 4 stopped (Ctrl-C), 5 choices refused before the run,\n"
+        "6 another installer is running.\n");
+}
+
+} // namespace zvo

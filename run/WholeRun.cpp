@@ -1,0 +1,23 @@
+#include "WholeRun.h"
+
+#include "CatalogDownloader.h"
+#include "ChecksumList.h"
+#include "InstallationRun.h"
+#include "PackageInstaller.h"
+
+namespace zvo {
+
+TRunOutcome RunWholeInstallation(const TRunOptions &Options, TInstallerState &State,
+                                 TInstallerHost &Host, TInstallLog &Log, TFtpClient &IdFTPDL,
+                                 TInstallTable &mtInstall)
+{
+    TPackageInstaller catalogPackages(IdFTPDL, mtInstall, State, Host, Log);
+    TCatalogDownloader catalogs(IdFTPDL, catalogPackages, State, Host, Log);
+    catalogs.SetSaveATLAS(Options.ATLAS.SaveZIP);
+    catalogs.SetSaveUCAC4(Options.UCAC4.SaveZIP);
+    catalogs.SetChecksums(TCatalogChecksums::FromTable(mtInstall));
+    TInstallationRun run(Options, State, Host, Log, IdFTPDL, mtInstall, &catalogs);
+    return run.RunInstallation();
+}
+
+} // namespace zvo

@@ -1,0 +1,204 @@
+// The installer program without its window: started as a process from a folder of its own
+// with --unattended or --list, against the demo distribution on the FTPS test server. The
+// installation lands as the window's does, a refused folder ends it before anything is
+// written, and Ctrl-C stops it cleanly.
+#include "DemoTree.h"
+#include "FtpFixture.h"
+#include "SaveFile.h"
+
+#include "../tools/DemoSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace zvo;
+
+namespace {
+
+struct TRun {
+    int Code = -1;
+    QString Out, Err;
+};
+
+} // namespace
+
+class installer_Unattended : public FtpFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(zvo::test::MakeDemoDistribution(FServerDir.path()));
+        ASSERT_TRUE(QFile::copy(ZVO_INSTALLER_EXE, FFolder.filePath("ZVOV12Installer")));
+        // C: of the program is the test's drive; the shell folders lie on it.
+        WriteFile("ZVODrives.ini", "[Drives]\r\nC=" + FDrive.HostRoot().toUtf8()
+                                       + "\r\nZ=/\r\n[ShellFolders]\r\n"
+                                         "Desktop=C:\\Users\\Demo\\Desktop\\\r\n"
+                                         "Start Menu=C:\\Users\\Demo\\Start Menu\\\r\n");
+        QDir().mkpath(FDrive.Host("Users/Demo/Desktop"));
+        QDir().mkpath(FDrive.Host("Users/Demo/Start Menu"));
+        FEnv = QProcessEnvironment::systemEnvironment();
+        FEnv.remove("DISPLAY"); // no window may be needed
+        FEnv.insert("TMPDIR", FFolder.path());
+        FEnv.insert("XDG_RUNTIME_DIR", FFolder.filePath("run"));
+        QDir().mkpath(FFolder.filePath("run"));
+    }
+
+    void Serve(const FtpsServerOptions &options = {})
+    {
+        StartServer(options);
+        WriteFile("ZVOV12InstallSettings.ini",
+                  QStringLiteral("[Server]\r\nHost=%1\r\nPort=%2\r\n[Components]\r\n"
+                                 "flxTempDir.Text=C:\\TmpDL\\\r\nckbxBackup.Checked=False\r\n"
+                                 "gbxCatalogs.Checked=False\r\n")
+                      .arg(Server().host())
+                      .arg(Server().port())
+                      .toLatin1());
+    }
+
+    void WriteFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(FFolder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void Start(QProcess &process, const QStringList &args)
+    {
+        process.setProcessEnvironment(FEnv);
+        process.setWorkingDirectory(FFolder.path());
+        process.start(FFolder.filePath("ZVOV12Installer"), args);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    TRun Run(const QStringList &args)
+    {
+        QProcess process;
+        Start(process, args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Every file on the drive, to see what a run left behind.
+    QStringList DriveFiles() const { return zvo::test::FilesUnder(FDrive.HostRoot()); }
+
+    QTemporaryDir FFolder;
+    QTemporaryDir FReference;
+    QProcessEnvironment FEnv;
+};
+
+TEST_F(installer_Unattended, AWholeInstallationLandsAsTheWindowsDoes)
+{
+    ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
+    Serve();
+
+    const TRun run = Run({"--unattended"});
+
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
+    // One line per log line on the way, the installation log written as well.
+    EXPECT_TRUE(run.Out.contains("INSTALLATION STARTED"));
+    EXPECT_TRUE(run.Out.contains("ZVOV10DL programs reviewed and/or processed"));
+    const QStringList logs = QDir(FFolder.filePath("LOGS")).entryList({"InstallLog_*.txt"});
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(run.Out.contains("Log file saved as "));
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
+}
+
+TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)
+{
+    Serve();
+
+    const TRun run = Run({"--list", "--catalogs", "APASS,UCAC4"});
+
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList lines = run.Out.split('\n');
+    EXPECT_TRUE(lines.contains("[x] Sarvel"));
+    EXPECT_TRUE(run.Out.contains(QRegularExpression("\\n    \\[x\\] Sarvel Launcher +0\\.\\d{3} MB\\n")))
+        << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QRegularExpression("\\n\\[x\\] APASS +C:\\\\APASS\\\\ +0\\.\\d{3} MB")));
+    EXPECT_TRUE(run.Out.contains(QRegularExpression("\\n\\[ \\] RIZOV3 ")));
+    EXPECT_TRUE(run.Out.contains(QRegularExpression("\\nChosen: \\d+\\.\\d{3} MB")));
+    EXPECT_FALSE(run.Out.contains("FTP connection closed")) << "a listing, not a log";
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVOV12")));
+}
+
+// What the wizard's checks refuse ends the run before anything is written; so do bad
+// arguments and a component the list does not have.
+TEST_F(installer_Unattended, RefusedChoicesEndItBeforeAnythingIsWritten)
+{
+    Serve();
+    FDrive.WriteFile("Filled/keep.txt", "the user's");
+    const struct {
+        QStringList args;
+        int code;
+        QString err;
+    } cases[] = {
+        {{"--unattended", "--temp", "C:\\"}, 5, "is a drive's root or holds one"},
+        {{"--unattended", "--temp", "C:\\Filled\\"}, 5, "Not emptied without --yes: C:\\Filled\\"},
+        {{"--unattended", "--components", "Nothing Like It"}, 2, "No component Nothing Like It"},
+        {{"--unattended", "--catalogs", "HIPPARCOS"}, 2, "Unknown catalog HIPPARCOS"},
+        {{"--root", "C:\\X\\"}, 2, "Options need --unattended or --list"},
+        {{"--unattended", "--temp"}, 2, "--temp needs a value"},
+    };
+    const QStringList before = DriveFiles();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.Code, c.code);
+        EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.toStdString();
+        EXPECT_EQ(DriveFiles(), before);
+    }
+}
+
+// Ctrl-C during a download is a Stop: the run winds down through its clean-up, nothing
+// half-written stands under a real name, and the temporary folder is gone.
+TEST_F(installer_Unattended, CtrlCStopsTheRunCleanly)
+{
+    ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
+    FtpsServerOptions slow;
+    slow.slowDataMs = 300;
+    Serve(slow);
+    QProcess process;
+    Start(process, {"-u"});
+    QString out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += QString::fromUtf8(process.readAllStandardOutput());
+            return out.count("Downloading:") >= 3;
+        },
+        60000))
+        << out.toStdString();
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    out += QString::fromUtf8(process.readAllStandardOutput());
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 4) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("Log file saved as ")) << out.toStdString();
+    EXPECT_FALSE(out.contains("ZVOV10DL programs reviewed and/or processed"));
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
+    // Whatever arrived is whole.
+    QMap<QString, QString> references; // lower case -> as extracted
+    for (const QString &file : zvo::test::FilesUnder(FReference.path()))
+        references.insert(file.toLower(), file);
+    const QString root = FDrive.Host("ZVOV12");
+    for (const QString &file : zvo::test::FilesUnder(root)) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(IsSideFileName(QFileInfo(file).fileName()));
+        if (file.compare("INIFILES/ROOTDIRS.ini", Qt::CaseInsensitive) == 0)
+            continue;
+        ASSERT_TRUE(references.contains(file.toLower()));
+        QFile installed(root + '/' + file);
+        QFile reference(FReference.filePath(references.value(file.toLower())));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
+        EXPECT_EQ(installed.readAll(), reference.readAll());
+    }
+}

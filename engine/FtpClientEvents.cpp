@@ -23,12 +23,14 @@ TFtpClientEvents::TFtpClientEvents(TFtpClient &IdFTPDL, TInstallerState &State,
 {
     FClient.OnWork = [this](qint64 count) { IdFTPDLWork(count); };
     FClient.OnDisconnected = [this] { ServerDisconnected(); };
+    FClient.OnWait = [this] { IdFTPDLWait(); };
 }
 
 TFtpClientEvents::~TFtpClientEvents()
 {
     FClient.OnWork = nullptr;
     FClient.OnDisconnected = nullptr;
+    FClient.OnWait = nullptr;
 }
 
 bool TFtpClientEvents::PanelUpdateDue(qint64 AWorkCount)
@@ -49,6 +51,17 @@ void TFtpClientEvents::IdFTPDLWork(qint64 AWorkCount)
         FHost.SetStatusText(PanelText(FState.XferPreString, AWorkCount));
         FHost.ProcessMessages(); // where a click on Stop is taken during a download
     }
+    if (FState.Abort)
+        FClient.Abort();
+}
+
+void TFtpClientEvents::IdFTPDLWait()
+{
+    // Only during a run: outside one (the list's load) the window is not ready for input
+    // in the middle of a request.
+    if (!FState.Processing)
+        return;
+    FHost.ProcessMessages();
     if (FState.Abort)
         FClient.Abort();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The installer's handlers of the download client's events: the progress shown in the status
-// panel (with the Stop check) and the log lines of a closed connection. They reach the window
+// panel (with the Stop check), input taken while a request waits, and the log lines of a
+// closed connection. They reach the window
 // only through the host.
 #include "FtpClient.h"
 
@@ -26,6 +27,9 @@ public:
     // and pending input is processed; a set Abort stops the transfer on every call.
     void IdFTPDLWork(qint64 AWorkCount);
     void ServerDisconnected();
+    // While a request of a run waits or transfers (at least every few tens of milliseconds,
+    // however slow the link): pending input is processed, so Stop is taken at once.
+    void IdFTPDLWait();
 
     // Whether a count falls in the panel's update window (the whole MB a multiple of 5,
     // the fraction at most 0.21 MB).

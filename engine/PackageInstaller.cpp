@@ -393,9 +393,14 @@ QString TPackageInstaller::ZipProgressText(const QString &EntryName, qint64 Posi
 
 bool TPackageInstaller::ZipProgress(const QString &EntryName, qint64 Position, qint64 Size)
 {
-    if (ZipProgressDue(Position, Size)) {
+    // The panel near the start and end of each entry; input also in between, however big
+    // the entry: that is where a click on Stop is taken during an extraction.
+    const bool due = ZipProgressDue(Position, Size);
+    if (due)
         FHost.SetStatusText(ZipProgressText(EntryName, Position, Size));
-        FHost.ProcessMessages(); // where a click on Stop is taken during an extraction
+    if (due || !FSinceInput.isValid() || FSinceInput.elapsed() >= InputPeriodMs) {
+        FHost.ProcessMessages();
+        FSinceInput.start();
     }
     return !FState.Abort;
 }

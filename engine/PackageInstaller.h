@@ -3,6 +3,7 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -72,11 +73,15 @@ private:
     static bool ZipProgressDue(qint64 Position, qint64 Size);
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
+    // Longest time between two chances for input during an extraction.
+    static constexpr qint64 InputPeriodMs = 40;
+
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;
     TInstallerHost &FHost;
     TInstallLog &FLog;
+    QElapsedTimer FSinceInput;
 };
 
 } // namespace zvo

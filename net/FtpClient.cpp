@@ -59,9 +59,13 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Runs one request with the client marked busy; Abort() sets `abortRequested` meanwhile.
-CURLcode run(TFtpRequest &request, void *multi, bool &busy, bool &abortRequested)
+// Runs one request with the client marked busy (Abort() sets `abortRequested` meanwhile) and
+// the caller's wait callback.
+CURLcode run(TFtpRequest &request, void *multi, bool &busy, bool &abortRequested,
+             const std::function<void()> &onWait)
 {
+    if (onWait)
+        request.CallWhileWaiting(onWait, TFtpClient::WaitCallbackPeriodMs);
     busy = true;
     abortRequested = false;
     const CURLcode rc = request.Perform(multiOf(multi), abortRequested);
@@ -81,6 +85,7 @@ TFtpClient::~TFtpClient()
 {
     OnDisconnected = nullptr; // whoever listened may be gone already
     OnWork = nullptr;
+    OnWait = nullptr;
     if (!FBusy)
         Disconnect();
 }
@@ -192,7 +197,7 @@ void TFtpClient::Connect()
     FCurrentDir = "/";
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(QByteArray()));
     r.NoBody();
-    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     NoteControlSocket(r);
     if (rc != CURLE_OK) {
         const QString message = r.ErrorText(rc);
@@ -229,7 +234,7 @@ void TFtpClient::ChangeDirTo(const QByteArray &path)
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(target));
     r.NoBody();
     r.PostQuote("PWD");
-    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     CheckConnectionAfter(r, rc != CURLE_OK);
     if (rc != CURLE_OK)
         throw EFtpError(r.ErrorText(rc), rc);
@@ -265,7 +270,7 @@ bool TFtpClient::ListWith(const char *command)
         reader.Add(data, qsizetype(n));
         return true;
     });
-    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     NoteControlSocket(r);
     // 500-504: the server does not know MLSD, and LIST takes over from now on.
     if (command && rc != CURLE_OK && r.ResponseCode() >= 500 && r.ResponseCode() <= 504
@@ -300,7 +305,7 @@ void TFtpClient::ResolveLinks()
         }
         TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(withTrailingSlash(path)));
         r.NoBody();
-        const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+        const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
         CheckConnectionAfter(r, rc != CURLE_OK);
         if (!FConnected)
             throw EFtpError(r.ErrorText(rc), rc);
@@ -325,7 +330,7 @@ qint64 TFtpClient::SizeOf(const QByteArray &path)
 {
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(path));
     r.NoBody();
-    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     CheckConnectionAfter(r, rc != CURLE_OK);
     if (rc != CURLE_OK)
         throw EFtpError(r.ErrorText(rc), rc);
@@ -459,7 +464,7 @@ int TFtpClient::Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &s
         if (OnWork)
             OnWork(from + count); // the whole file's count, the bytes kept included
     });
-    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested);
+    const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     CheckConnectionAfter(r, rc != CURLE_OK);
     r.RethrowCallbackError();
     error = rc == CURLE_WRITE_ERROR ? file.ErrorString() : r.ErrorText(rc);

@@ -100,6 +100,10 @@ public:
     std::function<void(qint64 workCount)> OnWork;
     // The control connection is gone: closed by us, by the server, or by a failure.
     std::function<void()> OnDisconnected;
+    // Called at least every WaitCallbackPeriodMs while any request waits or transfers, so a
+    // caller can take input (a Stop) however slow the server is; Abort may be called from it.
+    std::function<void()> OnWait;
+    static constexpr int WaitCallbackPeriodMs = 40;
 
     // Local port of the control connection, 0 when not connected.
     long ControlPort() const { return FControlPort; }

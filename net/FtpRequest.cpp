@@ -122,6 +122,26 @@ void TFtpRequest::ReportWork(std::function<void(qint64)> onWork)
     FOnWork = std::move(onWork);
 }
 
+void TFtpRequest::CallWhileWaiting(std::function<void()> onWait, int periodMs)
+{
+    FOnWait = std::move(onWait);
+    FWaitPeriodMs = periodMs;
+}
+
+void TFtpRequest::WaitCallbackIfDue()
+{
+    if (!FOnWait || FCallbackError || (FSinceWait.isValid() && FSinceWait.elapsed() < FWaitPeriodMs))
+        return;
+    FSinceWait.start();
+    try {
+        FOnWait();
+    } catch (...) {
+        // Ends the request at its next round, as an abort; raised afterwards.
+        FCallbackError = std::current_exception();
+        FAborted = true;
+    }
+}
+
 CURLcode TFtpRequest::Perform(CURLM *multi, const bool &abortRequested)
 {
     FAbortRequested = &abortRequested;
@@ -150,6 +170,7 @@ CURLcode TFtpRequest::RunToEnd(CURLM *multi)
             return CURLE_OUT_OF_MEMORY;
         if (running == 0)
             break;
+        WaitCallbackIfDue();
         fd_set readSet, writeSet, errorSet;
         FD_ZERO(&readSet);
         FD_ZERO(&writeSet);
@@ -172,14 +193,15 @@ CURLcode TFtpRequest::RunToEnd(CURLM *multi)
     return rc;
 }
 
-// At most a second (curl shortens it for its own timers), and no later than the moment the
-// data would count as stalled.
+// At most a second, or the wait callback's period (curl shortens it for its own timers),
+// and no later than the moment the data would count as stalled.
 int TFtpRequest::PollTimeoutMs() const
 {
+    const int longest = FOnWait ? std::max(1, FWaitPeriodMs) : 1000;
     if (FReadTimeoutMs <= 0 || !FSinceData.isValid())
-        return 1000;
+        return longest;
     const qint64 left = FReadTimeoutMs - FSinceData.elapsed();
-    return static_cast<int>(std::clamp<qint64>(left, 1, 1000));
+    return static_cast<int>(std::clamp<qint64>(left, 1, longest));
 }
 
 bool TFtpRequest::DataStalled() const

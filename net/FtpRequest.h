@@ -29,6 +29,9 @@ public:
     void WriteTo(std::function<bool(const char *, size_t)> sink);
     // Each piece written is reported to `onWork` with the count so far.
     void ReportWork(std::function<void(qint64)> onWork);
+    // `onWait` runs at least every `periodMs` while the request is under way, whether or not
+    // anything arrives: connecting, waiting for a reply, transferring.
+    void CallWhileWaiting(std::function<void()> onWait, int periodMs);
 
     // Runs the request through `multi`. `abortRequested` is watched while it runs (it may be
     // set from within `onWork`): the request then ends with CURLE_ABORTED_BY_CALLBACK.
@@ -49,6 +52,7 @@ private:
     CURLcode RunToEnd(CURLM *multi);
     int PollTimeoutMs() const;
     bool DataStalled() const;
+    void WaitCallbackIfDue();
     bool TooSlow();
 
     static size_t OnHeader(char *data, size_t size, size_t count, void *self);
@@ -63,6 +67,9 @@ private:
     curl_slist *FPostQuote = nullptr;
     std::function<bool(const char *, size_t)> FSink;
     std::function<void(qint64)> FOnWork;
+    std::function<void()> FOnWait;
+    int FWaitPeriodMs = 0;
+    QElapsedTimer FSinceWait;
     const bool *FAbortRequested = nullptr;
     bool FAborted = false;
     bool FTimedOut = false;

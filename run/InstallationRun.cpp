@@ -62,7 +62,11 @@ TRunOutcome TInstallationRun::RunInstallation()
             FOutcome = TRunOutcome{TRunEnd::Completed, QString(), QString()};
     } catch (const std::exception &e) {
         // The run's own error is the one worth telling; the clean-up still has to happen.
-        Fail(TRunEnd::Error, ErrorMessage(e));
+        // A request that a Stop broke off is the Stop, not an error.
+        if (FState.Abort)
+            Fail(TRunEnd::Stopped, QStringLiteral("Stopped by the user"));
+        else
+            Fail(TRunEnd::Error, ErrorMessage(e));
         try {
             CleanUp();
         } catch (...) {

@@ -757,3 +757,35 @@ TEST_F(FtpClient, ATransferBelowTheSpeedFloorFailsAsTooSlow)
     }
     EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
 }
+
+// However slow the server, the caller gets a chance every few tens of milliseconds while a
+// request waits, and an Abort from there ends even a transfer that receives nothing.
+TEST_F(FtpClient, TheWaitCallbackComesOftenAndCanAbortASilentTransfer)
+{
+    FtpsServerOptions slow;
+    slow.slowReplyMs = 300;        // every reply late
+    slow.stallAfterBytes = 0;      // and the download never sends a byte
+    StartServer(slow);
+    TFtpSettings settings = Settings();
+    settings.ReadTimeoutMs = 10000; // far beyond what the test waits
+    TFtpClient client(settings);
+    QElapsedTimer sinceCall, transfer;
+    qint64 longestGap = 0;
+    int calls = 0;
+    client.OnWait = [&] {
+        if (sinceCall.isValid())
+            longestGap = qMax(longestGap, sinceCall.elapsed());
+        sinceCall.start();
+        ++calls;
+        if (transfer.isValid() && transfer.elapsed() > 500)
+            client.Abort();
+    };
+    client.Connect(); // the greeting and each reply of the login come 300 ms late
+    EXPECT_GE(calls, 10);
+    transfer.start();
+    EXPECT_THROW(client.Get("/ZVODL/Big.bin", "C:\\Down\\Big.bin"), EFtpError);
+    EXPECT_LT(transfer.elapsed(), 2000);
+    // Generous against a busy machine; the period itself is WaitCallbackPeriodMs.
+    EXPECT_LT(longestGap, 4 * TFtpClient::WaitCallbackPeriodMs);
+    EXPECT_EQ(filesIn(FDrive.Host("Down")), QStringList({"keep.txt"}));
+}

@@ -390,7 +390,7 @@ TEST_F(InstallationRun, StopDuringTheCoreProgramsEndsAfterTheirFailureLine)
     ExpectCleanedUp(); // Abort cleared again, the log file holds every line
 }
 
-TEST_F(InstallationRun, StopFoundAtAStopCheckEndsTheRunAsStopped)
+TEST_F(InstallationRun, AStopWhileConnectingEndsTheRunAsStopped)
 {
     AddPackages(StandardPackages());
     FOptions.Programs = true;
@@ -403,7 +403,8 @@ TEST_F(InstallationRun, StopFoundAtAStopCheckEndsTheRunAsStopped)
 
     EXPECT_FALSE(Run());
 
-    EXPECT_EQ(FLog.Lines(), StartLines() + DisconnectLines());
+    // The Stop is taken while the connection is being made, which it breaks off.
+    EXPECT_EQ(FLog.Lines(), StartLines().mid(0, 4));
     EXPECT_EQ(FOutcome.End, TRunEnd::Stopped);
     EXPECT_EQ(FOutcome.Step, "connecting to the server");
     ExpectCleanedUp();

@@ -197,7 +197,9 @@ CURLcode TFtpRequest::RunToEnd(CURLM *multi)
 // and no later than the moment the data would count as stalled.
 int TFtpRequest::PollTimeoutMs() const
 {
-    const int longest = FOnWait ? std::max(1, FWaitPeriodMs) : 1000;
+    // Woken when the wait callback is due, not a whole period after the check.
+    const qint64 untilWait = FSinceWait.isValid() ? FWaitPeriodMs - FSinceWait.elapsed() : 0;
+    const int longest = FOnWait ? int(std::clamp<qint64>(untilWait, 1, FWaitPeriodMs)) : 1000;
     if (FReadTimeoutMs <= 0 || !FSinceData.isValid())
         return longest;
     const qint64 left = FReadTimeoutMs - FSinceData.elapsed();

@@ -1,16 +1,13 @@
-// The frame around the wizard pages: the header band, the bottom bar and the status panel.
-#include "Appearance.h"
+// The frame around the wizard pages: the header band above them and the status panel at the
+// bottom. The bar between them is TWizardBar.
 #include "ImageList.h"
 #include "ImagesIcons.h"
 #include "InstallerPages.h"
-#include "InstallerWindow.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zvo::InstallerPages {
@@ -18,7 +15,6 @@ namespace zvo::InstallerPages {
 namespace {
 
 constexpr int kHeaderHeight = 109;
-constexpr int kBottomBarHeight = 37;
 constexpr int kStatusHeight = 30;
 
 // Black at the top, navy at the bottom, behind the logo and the title.
@@ -45,20 +41,11 @@ QLabel *WhiteLabel(const QString &text, const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *BarButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(90);
-    return button;
-}
-
 } // namespace
 
-QWidget *BuildHeaderBand(TfrmZVOV12Installer &w)
+QWidget *BuildHeaderBand(QWidget *parent)
 {
-    auto *band = new THeaderBand(&w);
+    auto *band = new THeaderBand(parent);
     band->setObjectName(QStringLiteral("pnlHeader"));
     band->setFixedHeight(kHeaderHeight);
 
@@ -97,49 +84,18 @@ QWidget *BuildHeaderBand(TfrmZVOV12Installer &w)
     return band;
 }
 
-QWidget *BuildBottomBar(TfrmZVOV12Installer &w)
+QLabel *BuildStatusPanel(QWidget *parent)
 {
-    auto *bar = new QWidget(&w);
-    bar->setObjectName(QStringLiteral("pnlButtons"));
-    bar->setFixedHeight(kBottomBarHeight);
-
-    auto *styleLabel = new QLabel(QStringLiteral("Style"), bar);
-    styleLabel->setObjectName(QStringLiteral("lblStyle"));
-    w.cmbxVclStyles = new QComboBox(bar);
-    w.cmbxVclStyles->setObjectName(QStringLiteral("cmbxVclStyles"));
-    w.cmbxVclStyles->setMinimumWidth(130);
-    styleLabel->setBuddy(w.cmbxVclStyles);
-
-    w.btnCancel = BarButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), bar);
-    if (dmImagesIcons)
-        w.imgVList().SetButtonImage(w.btnCancel, QStringLiteral("Cancel_48px"));
-    w.btnPrevious = BarButton(QStringLiteral("< Prev"), QStringLiteral("btnPrevious"), bar);
-    w.btnPrevious->setEnabled(false);
-    w.btnNext = BarButton(QStringLiteral("Next >"), QStringLiteral("btnNext"), bar);
-
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->addWidget(styleLabel);
-    row->addWidget(w.cmbxVclStyles);
-    row->addStretch(1);
-    row->addWidget(w.btnCancel);
-    row->addWidget(w.btnPrevious);
-    row->addWidget(w.btnNext);
-    return bar;
-}
-
-QWidget *BuildStatusPanel(TfrmZVOV12Installer &w)
-{
-    w.pnlStats = new QLabel(&w);
-    w.pnlStats->setObjectName(QStringLiteral("pnlStats"));
-    w.pnlStats->setFixedHeight(kStatusHeight);
-    w.pnlStats->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    w.pnlStats->setFrameShape(QFrame::StyledPanel);
-    w.pnlStats->setContentsMargins(6, 0, 6, 0);
+    auto *panel = new QLabel(parent);
+    panel->setObjectName(QStringLiteral("pnlStats"));
+    panel->setFixedHeight(kStatusHeight);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setContentsMargins(6, 0, 6, 0);
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSize(11);
-    w.pnlStats->setFont(font);
-    return w.pnlStats;
+    panel->setFont(font);
+    return panel;
 }
 
 } // namespace zvo::InstallerPages

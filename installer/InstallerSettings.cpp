@@ -1,20 +1,20 @@
 #include "InstallerSettings.h"
 
-#include "Appearance.h"
+#include "BackupPage.h"
+#include "CatalogsPage.h"
 #include "CodePage.h"
-#include "DirectoryEdit.h"
+#include "ComponentsPage.h"
 #include "IniFile.h"
 #include "InstallerWindow.h"
+#include "WelcomePage.h"
 #include "WinPath.h"
+#include "WizardBar.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace zvo {
@@ -79,21 +79,6 @@ QString RectText(const QRect &rect)
     return QStringLiteral("%1,%2,%3,%4").arg(rect.left()).arg(rect.top()).arg(rect.right() + 1).arg(rect.bottom() + 1);
 }
 
-bool Checked(QWidget *control)
-{
-    if (auto *group = qobject_cast<QGroupBox *>(control))
-        return group->isChecked();
-    return qobject_cast<QAbstractButton *>(control)->isChecked();
-}
-
-void SetChecked(QWidget *control, bool value)
-{
-    if (auto *group = qobject_cast<QGroupBox *>(control))
-        group->setChecked(value);
-    else
-        qobject_cast<QAbstractButton *>(control)->setChecked(value);
-}
-
 } // namespace
 
 TInstallerSettings::TInstallerSettings(TfrmZVOV12Installer &window, QString ifsMain)
@@ -103,15 +88,69 @@ TInstallerSettings::TInstallerSettings(TfrmZVOV12Installer &window, QString ifsM
 
 QList<TInstallerSettings::TStoredProperty> TInstallerSettings::StoredProperties() const
 {
-    const auto checked = [](QWidget *c) { return TStoredProperty{c->objectName() + ".Checked", c, TKind::Checked}; };
-    const auto text = [](QWidget *c) { return TStoredProperty{c->objectName() + ".Text", c, TKind::Text}; };
-    return {checked(w.ckbxAPASS), checked(w.ckbxATLAS), checked(w.ckbxBackup), checked(w.ckbxCMC15),
-            checked(w.ckbxDVDISO), checked(w.ckbxRIZOV3), checked(w.ckbxPgmSarvel), checked(w.ckbxPgmFendral),
-            checked(w.ckbxPgmScripter), checked(w.ckbxUCAC4),
-            {w.cmbxVclStyles->objectName() + ".ItemIndex", w.cmbxVclStyles, TKind::ItemIndex},
-            text(w.flxAPASS), text(w.flxATLAS), text(w.flxBackupDir), text(w.flxCMC15), text(w.flxDVDISO),
-            text(w.flxRIZOV3), text(w.flxTempDir), text(w.flxUCAC4), text(w.flxV10Directory),
-            text(w.flxV12Directory), checked(w.gbxCatalogs), checked(w.gbxPrograms)};
+    using TCatalog = TCatalogsPage::TCatalog;
+    TWelcomePage &welcome = w.WelcomePage();
+    TBackupPage &backup = w.BackupPage();
+    TComponentsPage &components = w.ComponentsPage();
+    TCatalogsPage &catalogs = w.CatalogsPage();
+    TWizardBar &bar = w.Bar();
+    // name: the control's objectName, which the key starts with.
+    const auto stored = [](const char *name, TKind kind, auto get, auto set) {
+        using TValue = std::decay_t<decltype(get())>;
+        static const char *const suffixes[] = {".Checked", ".ItemIndex", ".Text"};
+        return TStoredProperty{QLatin1String(name) + QLatin1String(suffixes[int(kind)]), kind,
+                               [get] { return QVariant::fromValue(get()); },
+                               [set](const QVariant &value) { set(value.value<TValue>()); }};
+    };
+    const auto checked = [&stored](const char *name, auto get, auto set) {
+        return stored(name, TKind::Checked, get, set);
+    };
+    const auto text = [&stored](const char *name, auto get, auto set) {
+        return stored(name, TKind::Text, get, set);
+    };
+    const auto catalogBox = [&checked, &catalogs](const char *name, TCatalog catalog) {
+        return checked(name, [&catalogs, catalog] { return catalogs.Ticked(catalog); },
+                       [&catalogs, catalog](bool ticked) { catalogs.SetTicked(catalog, ticked); });
+    };
+    const auto catalogFolder = [&text, &catalogs](const char *name, TCatalog catalog) {
+        return text(name, [&catalogs, catalog] { return catalogs.Folder(catalog); },
+                    [&catalogs, catalog](const QString &dir) { catalogs.SetFolder(catalog, dir); });
+    };
+    return {
+        catalogBox("ckbxAPASS", TCatalog::APASS),
+        catalogBox("ckbxATLAS", TCatalog::ATLAS),
+        checked("ckbxBackup", [&backup] { return backup.Backup(); }, [&backup](bool on) { backup.SetBackup(on); }),
+        catalogBox("ckbxCMC15", TCatalog::CMC15),
+        catalogBox("ckbxDVDISO", TCatalog::DVDISO),
+        catalogBox("ckbxRIZOV3", TCatalog::RIZOV3),
+        checked("ckbxPgmSarvel", [&components] { return components.Sarvel(); },
+                [&components](bool on) { components.SetSarvel(on); }),
+        checked("ckbxPgmFendral", [&components] { return components.Fendral(); },
+                [&components](bool on) { components.SetFendral(on); }),
+        checked("ckbxPgmScripter", [&components] { return components.Scripter(); },
+                [&components](bool on) { components.SetScripter(on); }),
+        catalogBox("ckbxUCAC4", TCatalog::UCAC4),
+        stored("cmbxVclStyles", TKind::ItemIndex, [&bar] { return bar.StyleIndex(); },
+               [&bar](int index) { bar.SetStyleIndex(index); }),
+        catalogFolder("flxAPASS", TCatalog::APASS),
+        catalogFolder("flxATLAS", TCatalog::ATLAS),
+        text("flxBackupDir", [&backup] { return backup.BackupDir(); },
+             [&backup](const QString &dir) { backup.SetBackupDir(dir); }),
+        catalogFolder("flxCMC15", TCatalog::CMC15),
+        catalogFolder("flxDVDISO", TCatalog::DVDISO),
+        catalogFolder("flxRIZOV3", TCatalog::RIZOV3),
+        text("flxTempDir", [&welcome] { return welcome.TempDir(); },
+             [&welcome](const QString &dir) { welcome.SetTempDir(dir); }),
+        catalogFolder("flxUCAC4", TCatalog::UCAC4),
+        text("flxV10Directory", [&welcome] { return welcome.V10Directory(); },
+             [&welcome](const QString &dir) { welcome.SetV10Directory(dir); }),
+        text("flxV12Directory", [&welcome] { return welcome.V12Directory(); },
+             [&welcome](const QString &dir) { welcome.SetV12Directory(dir); }),
+        checked("gbxCatalogs", [&catalogs] { return catalogs.CatalogsTicked(); },
+                [&catalogs](bool on) { catalogs.SetCatalogsTicked(on); }),
+        checked("gbxPrograms", [&components] { return components.ProgramsTicked(); },
+                [&components](bool on) { components.SetProgramsTicked(on); }),
+    };
 }
 
 QString TInstallerSettings::EncodeText(const QString &Text)
@@ -172,23 +211,23 @@ void TInstallerSettings::RestoreProperty(const TStoredProperty &Property, const 
     switch (Property.Kind) {
     case TKind::Checked:
         if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-            SetChecked(Property.Control, true);
+            Property.SetValue(true);
         else if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-            SetChecked(Property.Control, false);
+            Property.SetValue(false);
         break;
     case TKind::ItemIndex: // not a number counts as the first entry
-        qobject_cast<QComboBox *>(Property.Control)->setCurrentIndex(Ini.ReadInteger(ComponentsSection, Property.Key, 0));
+        Property.SetValue(Ini.ReadInteger(ComponentsSection, Property.Key, 0));
         break;
     case TKind::Text:
         if (QString text; DecodeText(value, text))
-            qobject_cast<TDirectoryEdit *>(Property.Control)->setText(TrimText(text));
+            Property.SetValue(TrimText(text));
         break;
     }
 }
 
 void TInstallerSettings::csMainRestoreState()
 {
-    TAppearance::cmbxVclStylesSelect(*w.cmbxVclStyles);
+    w.Bar().SelectStyle();
     w.RefreshSelection();
 }
 
@@ -218,13 +257,13 @@ void TInstallerSettings::csMainSave(TIniFile &Ini) const
         QString value;
         switch (property.Kind) {
         case TKind::Checked:
-            value = Checked(property.Control) ? QStringLiteral("True") : QStringLiteral("False");
+            value = property.Value().toBool() ? QStringLiteral("True") : QStringLiteral("False");
             break;
         case TKind::ItemIndex:
-            value = QString::number(qobject_cast<QComboBox *>(property.Control)->currentIndex());
+            value = QString::number(property.Value().toInt());
             break;
         case TKind::Text:
-            value = EncodeText(qobject_cast<TDirectoryEdit *>(property.Control)->text());
+            value = EncodeText(property.Value().toString());
             break;
         }
         Ini.WriteString(ComponentsSection, property.Key, value);

@@ -5,8 +5,9 @@
 // section; every write here changes only its own lines, so that section stays as it is.
 #include <QList>
 #include <QString>
+#include <QVariant>
 
-class QWidget;
+#include <functional>
 
 namespace zvo {
 
@@ -43,10 +44,13 @@ public:
 
 private:
     enum class TKind { Checked, ItemIndex, Text };
+    // A choice kept in the file under its control's name and kind ("ckbxBackup.Checked"), read
+    // and set through the page that holds it: a bool, an int or a QString by kind.
     struct TStoredProperty {
         QString Key;
-        QWidget *Control;
         TKind Kind;
+        std::function<QVariant()> Value;
+        std::function<void(const QVariant &)> SetValue;
     };
 
     QList<TStoredProperty> StoredProperties() const;

@@ -1,13 +1,17 @@
 #include "InstallerWindow.h"
 
 #include "Appearance.h"
+#include "BackupPage.h"
 #include "CatalogDownloader.h"
-#include "DirectoryEdit.h"
+#include "CatalogsPage.h"
+#include "ComponentsPage.h"
+#include "ConfirmPage.h"
+#include "DeliveryPage.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "FtpClientEvents.h"
+#include "GoodNightPage.h"
 #include "Helpers.h"
-#include "ImageList.h"
 #include "InstallList.h"
 #include "InstallationRun.h"
 #include "InstallerPages.h"
@@ -20,19 +24,16 @@
 #include "RootDirs.h"
 #include "SelectionControls.h"
 #include "ShellOpen.h"
+#include "WelcomePage.h"
 #include "WinPath.h"
+#include "WizardBar.h"
 #include "WizardFlow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -83,12 +84,12 @@ TfrmZVOV12Installer::~TfrmZVOV12Installer()
 
 TWizardPage TfrmZVOV12Installer::CurrentPage() const
 {
-    return TWizardPage(nbkMain->currentIndex());
+    return TWizardPage(FnbkMain->currentIndex());
 }
 
 void TfrmZVOV12Installer::ShowPage(TWizardPage Page)
 {
-    nbkMain->setCurrentIndex(int(Page));
+    FnbkMain->setCurrentIndex(int(Page));
 }
 
 void TfrmZVOV12Installer::CreateControls()
@@ -101,32 +102,36 @@ void TfrmZVOV12Installer::CreateControls()
     setMaximumHeight(kMaxClientHeight);
     resize(kClientWidth, kClientHeight);
 
-    using namespace InstallerPages;
-    nbkMain = new QStackedWidget(this);
-    nbkMain->setObjectName(QStringLiteral("nbkMain"));
-    tsWelcome = BuildWelcomePage(*this);
-    tsBackup = BuildBackupPage(*this);
-    tsDelivery = BuildDeliveryPage(*this);
-    tsComponents = BuildComponentsPage(*this);
-    tsCatalogs = BuildCatalogsPage(*this);
-    tsConfirm = BuildConfirmPage(*this);
-    tsGoodNight = BuildGoodNightPage(*this);
-    for (QWidget *page : {tsWelcome, tsBackup, tsDelivery, tsComponents, tsCatalogs, tsConfirm, tsGoodNight})
-        nbkMain->addWidget(page);
+    FnbkMain = new QStackedWidget(this);
+    FnbkMain->setObjectName(QStringLiteral("nbkMain"));
+    // Created in page order, so that Tab goes through them as the wizard does, and on the
+    // window: the page texts that enlarge or slant its font start from the window's font.
+    FWelcome = new TWelcomePage(imgVList(), this);
+    FBackup = new TBackupPage(this);
+    auto *delivery = new TDeliveryPage(this);
+    FComponents = new TComponentsPage(this);
+    FCatalogs = new TCatalogsPage(this);
+    FConfirm = new TConfirmPage([this] { return ValidateOptions(); }, this);
+    FGoodNight = new TGoodNightPage(this);
+    FPages = {FWelcome, FBackup, delivery, FComponents, FCatalogs, FConfirm, FGoodNight};
+    for (TInstallerPage *page : FPages) {
+        Q_ASSERT(int(page->Page()) == FnbkMain->count());
+        FnbkMain->addWidget(page);
+    }
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(BuildHeaderBand(*this));
-    column->addWidget(nbkMain, 1);
-    column->addWidget(BuildBottomBar(*this));
-    column->addWidget(BuildStatusPanel(*this));
+    column->addWidget(InstallerPages::BuildHeaderBand(this));
+    column->addWidget(FnbkMain, 1);
+    FBar = new TWizardBar(imgVList(), this);
+    column->addWidget(FBar);
+    FpnlStats = InstallerPages::BuildStatusPanel(this);
+    column->addWidget(FpnlStats);
 
-    connect(btnPrevious, &QPushButton::clicked, this, [this] { Navigate(btnPrevious); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { Navigate(btnNext); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(cmbxVclStyles, qOverload<int>(&QComboBox::activated), this,
-            [this] { TAppearance::cmbxVclStylesSelect(*cmbxVclStyles); });
+    connect(FBar, &TWizardBar::PreviousClicked, this, [this] { FWizard->Navigate(TWizardFlow::TMove::Previous); });
+    connect(FBar, &TWizardBar::NextClicked, this, [this] { FWizard->Navigate(TWizardFlow::TMove::Next); });
+    connect(FBar, &TWizardBar::CancelClicked, this, [this] { FWizard->btnCancelClick(); });
 }
 
 void TfrmZVOV12Installer::FormCreate()
@@ -161,33 +166,20 @@ bool TfrmZVOV12Installer::StartUp()
 
 void TfrmZVOV12Installer::SetStartDefaults()
 {
-    flxV12Directory->setText(QStringLiteral("C:\\ZVOV12\\"));
-    flxBackupDir->setText(QStringLiteral("C:\\ZVOV12_BACKUP\\"));
-    TAppearance::FillStyleList(*cmbxVclStyles);
+    for (TInstallerPage *page : FPages)
+        page->Initialise();
+    FBar->FillStyleList();
     ShowPage(TWizardPage::Welcome);
-    btnPrevious->setEnabled(false);
-    btnNext->setEnabled(true);
-    btnNext->setText(QStringLiteral("Next >"));
+    FBar->SetPreviousEnabled(false);
+    FBar->SetNextEnabled(true);
+    FBar->SetNextCaption(QStringLiteral("Next >"));
     SetCaptionFromProgramFile();
-    SetCatalogDefaults();
 }
 
 void TfrmZVOV12Installer::SetCaptionFromProgramFile()
 {
     setWindowTitle(QStringLiteral(" ZVO Software Installer   v") + ProgramVersionText()
                    + QStringLiteral("  ") + FormatDateTime(QStringLiteral("yyyy mmm dd  hh:nn"), ProgramFileTime()));
-}
-
-void TfrmZVOV12Installer::SetCatalogDefaults()
-{
-    ckbxRIZOV3->setChecked(true);
-    flxRIZOV3->setText(QStringLiteral("C:\\RIZOV3\\"));
-    ckbxATLAS->setChecked(true);
-    flxATLAS->setText(QStringLiteral("C:\\ZVOATLAS2\\"));
-    ckbxAPASS->setChecked(true);
-    flxAPASS->setText(QStringLiteral("C:\\APASS\\"));
-    flxCMC15->setText(QStringLiteral("C:\\CMC15\\"));
-    flxUCAC4->setText(QStringLiteral("C:\\UCAC4\\"));
 }
 
 void TfrmZVOV12Installer::showEvent(QShowEvent *event)
@@ -260,7 +252,7 @@ void TfrmZVOV12Installer::StartUpdaterIfAsked()
 {
     // An unknown utilities folder would make the name relative to whatever the current folder
     // is: start nothing rather than a stranger's MPCORB.exe.
-    if (!ckbxRunMPCORB->isChecked() || ZVOProgramsUtilitiesDir.isEmpty())
+    if (!FGoodNight->RunMPCORB() || ZVOProgramsUtilitiesDir.isEmpty())
         return;
     const QString updater = ZVOProgramsUtilitiesDir + QStringLiteral("MPCORB.exe");
     if (FileExists(updater))
@@ -271,21 +263,10 @@ void TfrmZVOV12Installer::keyPressEvent(QKeyEvent *event)
 {
     // Cancel is the window's cancel button: Escape clicks it when it can be clicked.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (btnCancel->isVisible() && btnCancel->isEnabled())
-            btnCancel->click();
+        FBar->ClickCancel();
         return;
     }
     TfrmZVO::keyPressEvent(event);
-}
-
-void TfrmZVOV12Installer::Navigate(QObject *Sender)
-{
-    FWizard->Navigate(Sender);
-}
-
-void TfrmZVOV12Installer::btnCancelClick()
-{
-    FWizard->btnCancelClick();
 }
 
 void TfrmZVOV12Installer::ResetWizard()
@@ -303,16 +284,6 @@ bool TfrmZVOV12Installer::ValidateOptions()
     return FOptionChecks->ValidateOptions();
 }
 
-void TfrmZVOV12Installer::SetDirectory(TDirectoryEdit *Sender)
-{
-    FOptionChecks->SetDirectory(*Sender);
-}
-
-void TfrmZVOV12Installer::CatalogSelect(TDirectoryEdit *Sender)
-{
-    FOptionChecks->CatalogSelect(*Sender);
-}
-
 void TfrmZVOV12Installer::BuildConfirmation()
 {
     FSelection->BuildConfirmation();
@@ -323,29 +294,9 @@ double TfrmZVOV12Installer::InstallSize() const
     return FSelection->InstallSize();
 }
 
-bool TfrmZVOV12Installer::SetInstallFlag(const QString &Path, bool Value)
-{
-    return FSelection->SetInstallFlag(Path, Value);
-}
-
 void TfrmZVOV12Installer::RefreshSelection()
 {
     FSelection->RefreshSelection();
-}
-
-void TfrmZVOV12Installer::ResetCatalogs(QCheckBox *Sender)
-{
-    FSelection->ResetCatalogs(Sender);
-}
-
-void TfrmZVOV12Installer::ckbxPgmSarvelClick()
-{
-    FSelection->ckbxPgmSarvelClick();
-}
-
-void TfrmZVOV12Installer::ShowSpaceEstimate()
-{
-    FSelection->ShowSpaceEstimate();
 }
 
 TRunOutcome TfrmZVOV12Installer::RunInstallation()
@@ -369,35 +320,36 @@ TRunOutcome TfrmZVOV12Installer::RunInstallation()
 
 TRunOptions TfrmZVOV12Installer::RunOptions() const
 {
-    const auto catalog = [](const QCheckBox *box, const TDirectoryEdit *dir) {
+    using TCatalog = TCatalogsPage::TCatalog;
+    const TCatalogsPage &catalogs = *FCatalogs;
+    const auto catalog = [&catalogs](TCatalog which) {
         TRunCatalog c;
-        c.Selected = box->isChecked();
-        c.Dir = dir->text();
+        c.Selected = catalogs.Ticked(which);
+        c.Dir = catalogs.Folder(which);
+        c.SaveZIP = catalogs.SaveZIP(which);
         return c;
     };
     TRunOptions o;
-    o.V12Directory = flxV12Directory->text();
-    o.Backup = ckbxBackup->isChecked();
-    o.BackupDir = flxBackupDir->text();
-    o.Programs = gbxPrograms->isChecked() && ckbxPgmSarvel->isChecked();
-    o.DesktopIcon = ckbxDesktopIcon->isChecked();
-    o.StartMenuIcon = ckbxStartMenuIcon->isChecked();
-    o.Catalogs = gbxCatalogs->isChecked();
-    o.RIZOV3 = catalog(ckbxRIZOV3, flxRIZOV3);
-    o.APASS = catalog(ckbxAPASS, flxAPASS);
-    o.CMC15 = catalog(ckbxCMC15, flxCMC15);
-    o.ATLAS = catalog(ckbxATLAS, flxATLAS);
-    o.ATLAS.SaveZIP = ckbxSaveATLAS->isChecked();
-    o.UCAC4 = catalog(ckbxUCAC4, flxUCAC4);
-    o.UCAC4.SaveZIP = ckbxSaveUCAC4->isChecked();
-    o.DVDISO = catalog(ckbxDVDISO, flxDVDISO);
+    o.V12Directory = FWelcome->V12Directory();
+    o.Backup = FBackup->Backup();
+    o.BackupDir = FBackup->BackupDir();
+    o.Programs = FComponents->ProgramsTicked() && FComponents->Sarvel();
+    o.DesktopIcon = FWelcome->DesktopIcon();
+    o.StartMenuIcon = FWelcome->StartMenuIcon();
+    o.Catalogs = catalogs.CatalogsTicked();
+    o.RIZOV3 = catalog(TCatalog::RIZOV3);
+    o.APASS = catalog(TCatalog::APASS);
+    o.CMC15 = catalog(TCatalog::CMC15);
+    o.ATLAS = catalog(TCatalog::ATLAS);
+    o.UCAC4 = catalog(TCatalog::UCAC4);
+    o.DVDISO = catalog(TCatalog::DVDISO);
     return o;
 }
 
 void TfrmZVOV12Installer::SetStatusText(const QString &Text)
 {
-    pnlStats->setText(Text);
-    pnlStats->repaint();
+    FpnlStats->setText(Text);
+    FpnlStats->repaint();
 }
 
 void TfrmZVOV12Installer::ProcessMessages()
@@ -407,26 +359,17 @@ void TfrmZVOV12Installer::ProcessMessages()
 
 void TfrmZVOV12Installer::LogChanged()
 {
-    // The log only grows between clears: append what is new instead of refilling the memo.
-    const QStringList &lines = FLog->Lines();
-    if (lines.size() < FShownLogLines || FShownLogLines == 0) {
-        memConfirm->setPlainText(lines.join('\n'));
-    } else {
-        for (int i = FShownLogLines; i < lines.size(); ++i)
-            memConfirm->appendPlainText(lines.at(i));
-    }
-    FShownLogLines = lines.size();
+    FConfirm->ShowLog(FLog->Lines());
 }
 
 void TfrmZVOV12Installer::RunStarted()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FRunCursor = true;
-    btnCancel->setEnabled(true);
-    btnCancel->setText(QStringLiteral("Stop"));
-    imgVList().SetButtonImage(btnCancel, QStringLiteral("Stop Sign_48px"));
-    btnPrevious->setEnabled(false);
-    btnNext->setEnabled(false);
+    FBar->SetCancelEnabled(true);
+    FBar->ShowCancelAsStop(true);
+    FBar->SetPreviousEnabled(false);
+    FBar->SetNextEnabled(false);
 }
 
 void TfrmZVOV12Installer::RunEnded()
@@ -434,11 +377,10 @@ void TfrmZVOV12Installer::RunEnded()
     // Only the run's own hourglass: a cursor someone else set stays.
     if (std::exchange(FRunCursor, false))
         QApplication::restoreOverrideCursor();
-    btnCancel->setEnabled(false);
-    btnCancel->setText(QStringLiteral("Cancel"));
-    imgVList().SetButtonImage(btnCancel, QStringLiteral("Cancel_48px"));
-    btnPrevious->setEnabled(true);
-    btnNext->setEnabled(false);
+    FBar->SetCancelEnabled(false);
+    FBar->ShowCancelAsStop(false);
+    FBar->SetPreviousEnabled(true);
+    FBar->SetNextEnabled(false);
 }
 
 } // namespace zvo

@@ -1,7 +1,8 @@
 #pragma once
 // The installer's window: a header band, the seven wizard pages, the bottom bar with the style
 // list and the Cancel, Prev and Next buttons, and the status panel. It owns the run state,
-// the log, the download client and the install table, and is the engine's host.
+// the log, the download client and the install table, and is the engine's host. The pages own
+// their controls; the window and its helpers reach the choices through the pages.
 #include "FormZVO.h"
 #include "FtpClient.h"
 #include "InstallLog.h"
@@ -12,27 +13,28 @@
 #include "RunOutcome.h"
 #include "WizardPage.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 namespace zvo {
 
 class TAppearance;
-class TComponentTreeView;
-class TDirectoryEdit;
+class TBackupPage;
+class TCatalogsPage;
+class TComponentsPage;
+class TConfirmPage;
 class TFtpClientEvents;
+class TGoodNightPage;
+class TInstallerPage;
 class TInstallerSettings;
 class TOptionChecks;
 class TSelectionControls;
+class TWelcomePage;
+class TWizardBar;
 class TWizardFlow;
 
 class TfrmZVOV12Installer : public TfrmZVO, public TInstallerHost {
@@ -70,30 +72,29 @@ public:
     // Without a stand-in (the program's case) Install starts the real run.
     void SetRunInstallation(TRunInstallation Run) { FRunInstallation = std::move(Run); }
 
+    // The pages, by name and by kind, and the bar below them.
+    TInstallerPage &Page(TWizardPage Name) { return *FPages.at(int(Name)); }
+    TWelcomePage &WelcomePage() { return *FWelcome; }
+    TBackupPage &BackupPage() { return *FBackup; }
+    TComponentsPage &ComponentsPage() { return *FComponents; }
+    TCatalogsPage &CatalogsPage() { return *FCatalogs; }
+    TConfirmPage &ConfirmPage() { return *FConfirm; }
+    TGoodNightPage &GoodNightPage() { return *FGoodNight; }
+    TWizardBar &Bar() { return *FBar; }
+
     // Operations of the window; the wizard's live in TWizardFlow.
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
-    bool FormCloseQuery();
-    void Navigate(QObject *Sender);
-    void btnCancelClick();
+    void ResetWizard();
     bool LoadInstallList();
+    // The checks before a run (TOptionChecks), which the confirmation page validates with.
     bool ValidateOptions();
-    void SetDirectory(TDirectoryEdit *Sender);
-    void CatalogSelect(TDirectoryEdit *Sender);
     void BuildConfirmation();
-    // The component and catalog choices (TSelectionControls). The catalog boxes and
-    // ckbxPgmSarvel run their handlers whenever their tick changes, from code too.
+    // The component and catalog choices (TSelectionControls).
     double InstallSize() const;
-    bool SetInstallFlag(const QString &Path, bool Value);
     void RefreshSelection();
-    void ResetCatalogs(QCheckBox *Sender);
-    void ckbxPgmSarvelClick();
-    void ShowSpaceEstimate();
     // The installation run over the window's state, log, client and table, after its
     // clean-up; it never moves the wizard.
     TRunOutcome RunInstallation();
-    // The controls the run reads, as they are now.
+    // The choices the run reads, as they are now.
     TRunOptions RunOptions() const;
 
     // TInstallerHost
@@ -102,36 +103,6 @@ public:
     void LogChanged() override;
     void RunStarted() override;
     void RunEnded() override;
-    void ResetWizard();
-
-    // Controls, named as their objectName.
-    QStackedWidget *nbkMain = nullptr;
-    QWidget *tsWelcome = nullptr, *tsBackup = nullptr, *tsDelivery = nullptr,
-            *tsComponents = nullptr, *tsCatalogs = nullptr, *tsConfirm = nullptr,
-            *tsGoodNight = nullptr;
-    QLabel *lblIntro = nullptr, *lblNewOnly = nullptr, *lblBackup = nullptr,
-           *lblDelivery = nullptr, *lblNewInstall = nullptr, *lblGoodNight = nullptr;
-    TDirectoryEdit *flxV12Directory = nullptr, *flxV10Directory = nullptr,
-                   *flxTempDir = nullptr, *flxBackupDir = nullptr;
-    QToolButton *btnTmpDLInfo = nullptr;
-    QCheckBox *ckbxDesktopIcon = nullptr, *ckbxStartMenuIcon = nullptr, *ckbxBackup = nullptr;
-    QGroupBox *gbxPrograms = nullptr;
-    QCheckBox *ckbxPgmSarvel = nullptr, *ckbxPgmFendral = nullptr, *ckbxPgmScripter = nullptr;
-    TComponentTreeView *cktvComponents = nullptr;
-    QGroupBox *gbxCatalogs = nullptr;
-    QCheckBox *ckbxDVDISO = nullptr, *ckbxRIZOV3 = nullptr, *ckbxCMC15 = nullptr,
-              *ckbxAPASS = nullptr, *ckbxUCAC4 = nullptr, *ckbxATLAS = nullptr,
-              *ckbxSaveUCAC4 = nullptr, *ckbxSaveATLAS = nullptr;
-    TDirectoryEdit *flxDVDISO = nullptr, *flxRIZOV3 = nullptr, *flxCMC15 = nullptr,
-                   *flxAPASS = nullptr, *flxUCAC4 = nullptr, *flxATLAS = nullptr;
-    QPushButton *btnCatalogsInfo = nullptr;
-    QPlainTextEdit *memConfirm = nullptr;
-    QCheckBox *ckbxRunMPCORB = nullptr;
-    QLabel *RzURLLabel1 = nullptr, *urlYouTube2 = nullptr, *imgSupport = nullptr,
-           *imgYouTube2 = nullptr;
-    QComboBox *cmbxVclStyles = nullptr;
-    QPushButton *btnCancel = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;
-    QLabel *pnlStats = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -139,9 +110,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    bool FormCloseQuery();
     void CreateControls();
     void SetStartDefaults();
-    void SetCatalogDefaults();
     void SetCaptionFromProgramFile();
     void StartUpdaterIfAsked();
     void SaveSettings(bool AtDestruction);
@@ -157,8 +131,17 @@ private:
     std::unique_ptr<TSelectionControls> FSelection;
     std::unique_ptr<TInstallerSettings> FSettings;
     TAppearance *FAppearance = nullptr;
+    QStackedWidget *FnbkMain = nullptr;
+    TWelcomePage *FWelcome = nullptr;
+    TBackupPage *FBackup = nullptr;
+    TComponentsPage *FComponents = nullptr;
+    TCatalogsPage *FCatalogs = nullptr;
+    TConfirmPage *FConfirm = nullptr;
+    TGoodNightPage *FGoodNight = nullptr;
+    std::array<TInstallerPage *, WizardPageCount> FPages{}; // in TWizardPage's order
+    TWizardBar *FBar = nullptr;
+    QLabel *FpnlStats = nullptr;
     TRunInstallation FRunInstallation;
-    int FShownLogLines = 0;
     bool FTerminated = false;
     bool FShown = false;
     bool FDestroyed = false;

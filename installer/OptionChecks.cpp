@@ -1,17 +1,17 @@
 #include "OptionChecks.h"
 
+#include "CatalogsPage.h"
 #include "DirectoryEdit.h"
 #include "Drives.h"
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "InstallerWindow.h"
 #include "RootDirs.h"
+#include "WelcomePage.h"
 #include "WinPath.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 
 namespace zvo {
@@ -115,14 +115,6 @@ std::optional<QString> PickFolder(const QString &Caption, const QString &Initial
     return dir;
 }
 
-TOptionChecks::TOptionChecks(TfrmZVOV12Installer &window) : w(window)
-{
-    for (TDirectoryEdit *field : {w.flxV12Directory, w.flxV10Directory, w.flxTempDir, w.flxBackupDir})
-        QObject::connect(field, &TDirectoryEdit::ButtonClick, field, [this, field] { SetDirectory(*field); });
-    for (TDirectoryEdit *field : {w.flxDVDISO, w.flxRIZOV3, w.flxCMC15, w.flxAPASS, w.flxUCAC4, w.flxATLAS})
-        QObject::connect(field, &TDirectoryEdit::ButtonClick, field, [this, field] { CatalogSelect(*field); });
-}
-
 void TOptionChecks::SetDirectory(TDirectoryEdit &Field)
 {
     if (const std::optional<QString> dir = PickFolder(FieldCaption(Field), TrimText(Field.text())))
@@ -137,7 +129,7 @@ void TOptionChecks::CatalogSelect(TDirectoryEdit &Field)
 
 bool TOptionChecks::ValidateOptions()
 {
-    const QString text = TrimText(w.flxTempDir->text());
+    const QString text = TrimText(w.WelcomePage().TempDir());
     const QString dir = IncludeTrailingBackslash(text);
     if (!CheckTempDir(text))
         return false;
@@ -174,7 +166,7 @@ bool TOptionChecks::CheckTempDir(const QString &Text) const
         const QString &Message;
     } kept[] = {
         {TDriveTable::Instance().LogicalDrives(), TmpDirDriveRootError},
-        {{TrimText(w.flxV12Directory->text()), TrimText(w.flxV10Directory->text()), ZVORootDir},
+        {{TrimText(w.WelcomePage().V12Directory()), TrimText(w.WelcomePage().V10Directory()), ZVORootDir},
          TmpDirRootDirError},
         {{WindowsPath(QDir::homePath())}, TmpDirHomeError},
         {{w.ProgramFolder()}, TmpDirProgramError},
@@ -190,19 +182,19 @@ bool TOptionChecks::CheckTempDir(const QString &Text) const
 
 bool TOptionChecks::CheckCatalogs() const
 {
-    if (!w.gbxCatalogs->isChecked())
+    using TCatalog = TCatalogsPage::TCatalog;
+    const TCatalogsPage &catalogs = w.CatalogsPage();
+    if (!catalogs.CatalogsTicked())
         return true;
     const struct {
-        QCheckBox *Box;
-        TDirectoryEdit *Field;
+        TCatalog Catalog;
         const char *Name;
     } rows[] = {
-        {w.ckbxRIZOV3, w.flxRIZOV3, "RIZOV3"}, {w.ckbxCMC15, w.flxCMC15, "CMC-15"},
-        {w.ckbxUCAC4, w.flxUCAC4, "UCAC4"},    {w.ckbxATLAS, w.flxATLAS, "ATLAS"},
-        {w.ckbxAPASS, w.flxAPASS, "APASS"},    {w.ckbxDVDISO, w.flxDVDISO, "V10 ISO"},
+        {TCatalog::RIZOV3, "RIZOV3"}, {TCatalog::CMC15, "CMC-15"}, {TCatalog::UCAC4, "UCAC4"},
+        {TCatalog::ATLAS, "ATLAS"},   {TCatalog::APASS, "APASS"},  {TCatalog::DVDISO, "V10 ISO"},
     };
     for (const auto &row : rows) {
-        if (row.Box->isChecked() && TrimText(row.Field->text()).isEmpty()) {
+        if (catalogs.Ticked(row.Catalog) && TrimText(catalogs.Folder(row.Catalog)).isEmpty()) {
             ShowErrorDlg(QStringLiteral("Invalid %1 path. Create it, uncheck box, and/or leave path blank")
                              .arg(QLatin1String(row.Name)));
             return false;

@@ -23,13 +23,14 @@ public:
     static const QString NewFolderQuestion;   // %1: the folder
     static const QString NewFolderError;      // %1: the folder
 
-    // Connects the buttons of the window's folder fields.
-    explicit TOptionChecks(TfrmZVOV12Installer &w);
+    // The checks read the window's pages as they are when asked.
+    explicit TOptionChecks(TfrmZVOV12Installer &Window) : w(Window) {}
 
+    // What the buttons of the folder fields do, for the pages that own the fields.
     // The root, temporary and backup fields: Cancel keeps the field's text.
-    void SetDirectory(TDirectoryEdit &Field);
+    static void SetDirectory(TDirectoryEdit &Field);
     // The catalog fields: Cancel empties the field.
-    void CatalogSelect(TDirectoryEdit &Field);
+    static void CatalogSelect(TDirectoryEdit &Field);
     // True when the run may be offered; fixes TmpDLDir only for a folder that passed.
     bool ValidateOptions();
 

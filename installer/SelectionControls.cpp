@@ -1,15 +1,15 @@
 #include "SelectionControls.h"
 
+#include "BackupPage.h"
 #include "ComponentTreeView.h"
-#include "DirectoryEdit.h"
+#include "ComponentsPage.h"
+#include "ConfirmPage.h"
 #include "Helpers.h"
 #include "InstallerWindow.h"
 #include "SpaceEstimate.h"
+#include "WelcomePage.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 
 namespace zvo {
 
@@ -17,18 +17,26 @@ const QString TSelectionControls::UpdateError = QStringLiteral("Error updating i
 
 namespace {
 
-// Each catalog box with the record it chooses and the Save box it governs.
-struct TCatalogBox {
-    QCheckBox *Box;
-    const char *NodePath;
-    QCheckBox *Save;
-};
+using TCatalog = TCatalogsPage::TCatalog;
 
-QList<TCatalogBox> CatalogBoxes(const TfrmZVOV12Installer &w)
+// The record a catalog's box chooses.
+QString NodePath(TCatalog catalog)
 {
-    return {{w.ckbxDVDISO, "DVDISO\\", nullptr},      {w.ckbxRIZOV3, "RIZOV3\\", nullptr},
-            {w.ckbxCMC15, "CMC15\\", nullptr},        {w.ckbxAPASS, "APASS\\", nullptr},
-            {w.ckbxUCAC4, "UCAC4\\", w.ckbxSaveUCAC4}, {w.ckbxATLAS, "ZVOATLAS2\\", w.ckbxSaveATLAS}};
+    switch (catalog) {
+    case TCatalog::DVDISO:
+        return QStringLiteral("DVDISO\\");
+    case TCatalog::RIZOV3:
+        return QStringLiteral("RIZOV3\\");
+    case TCatalog::CMC15:
+        return QStringLiteral("CMC15\\");
+    case TCatalog::APASS:
+        return QStringLiteral("APASS\\");
+    case TCatalog::UCAC4:
+        return QStringLiteral("UCAC4\\");
+    case TCatalog::ATLAS:
+        return QStringLiteral("ZVOATLAS2\\");
+    }
+    return QString();
 }
 
 // Drawing of a widget held back for a while, and resumed with a repaint however that ends.
@@ -49,18 +57,15 @@ private:
 
 TSelectionControls::TSelectionControls(TfrmZVOV12Installer &w) : w(w)
 {
-    TCheckTree &tree = w.cktvComponents->Model();
-    tree.OnStateChange = [this](int node, TCheckState state) {
-        SetInstallFlag(this->w.cktvComponents->Model().NodePath(node), state == TCheckState::Checked);
+    TCheckTree &tree = w.ComponentsPage().Tree().Model();
+    tree.OnStateChange = [this, &tree](int node, TCheckState state) {
+        SetInstallFlag(tree.NodePath(node), state == TCheckState::Checked);
     };
     tree.OnCascadeEnd = [this](int) { CascadeEnd(); };
-    connect(w.ckbxPgmSarvel, &QCheckBox::toggled, this, [this] { ckbxPgmSarvelClick(); });
-    connect(w.gbxCatalogs, &QGroupBox::toggled, this, [this] { RefreshSelection(); });
-    for (const TCatalogBox &catalog : CatalogBoxes(w)) {
-        QCheckBox *box = catalog.Box;
-        connect(box, &QCheckBox::toggled, this, [this, box] { ResetCatalogs(box); });
-    }
-    w.tsComponents->installEventFilter(this);
+    TCatalogsPage *catalogs = &w.CatalogsPage();
+    connect(catalogs, &TCatalogsPage::CatalogsToggled, this, [this] { RefreshSelection(); });
+    connect(catalogs, &TCatalogsPage::CatalogToggled, this, [this](TCatalog catalog) { ResetCatalogs(catalog); });
+    w.ComponentsPage().installEventFilter(this);
 }
 
 bool TSelectionControls::SetInstallFlag(const QString &Path, bool Value)
@@ -75,48 +80,28 @@ bool TSelectionControls::SetInstallFlag(const QString &Path, bool Value)
 
 void TSelectionControls::CascadeEnd()
 {
-    const TDrawingSuspended suspended(w.cktvComponents);
-    w.cktvComponents->ShowStates();
+    TComponentTreeView &tree = w.ComponentsPage().Tree();
+    const TDrawingSuspended suspended(&tree);
+    tree.ShowStates();
     RefreshSelection();
 }
 
 void TSelectionControls::RefreshSelection()
 {
-    SyncInstallFlags(w.mtInstall(), w.cktvComponents->Model(), CatalogTicks());
+    SyncInstallFlags(w.mtInstall(), w.ComponentsPage().Tree().Model(), CatalogTicks());
     FInstallSize = CalcInstallSize(w.mtInstall());
     ShowSpaceEstimate();
 }
 
-void TSelectionControls::ResetCatalogs(QCheckBox *Box)
+void TSelectionControls::ResetCatalogs(TCatalog Catalog)
 {
-    for (const TCatalogBox &catalog : CatalogBoxes(w)) {
-        if (catalog.Box != Box)
-            continue;
-        SetInstallFlag(QString::fromLatin1(catalog.NodePath), Box->isChecked());
-        // A Save box that goes disabled keeps its tick.
-        if (catalog.Save)
-            catalog.Save->setEnabled(Box->isChecked());
-    }
+    SetInstallFlag(NodePath(Catalog), w.CatalogsPage().Ticked(Catalog));
     RefreshSelection();
-}
-
-void TSelectionControls::ckbxPgmSarvelClick()
-{
-    TComponentTreeView &tree = *w.cktvComponents;
-    if (w.ckbxPgmSarvel->isChecked()) {
-        // A node the user picked out keeps the checks as they are.
-        if (tree.selectedItems().isEmpty())
-            tree.SetAllStates(TCheckState::Checked);
-        tree.setEnabled(true);
-    } else {
-        tree.SetAllStates(TCheckState::Unchecked);
-        tree.setEnabled(false);
-    }
 }
 
 void TSelectionControls::ShowSpaceEstimate()
 {
-    w.SetStatusText(SpaceEstimate(w.flxV12Directory->text(), FInstallSize));
+    w.SetStatusText(SpaceEstimate(w.WelcomePage().V12Directory(), FInstallSize));
     w.ProcessMessages();
 }
 
@@ -125,48 +110,52 @@ void TSelectionControls::BuildConfirmation()
     const QStringList lines = zvo::BuildConfirmation(ConfirmChoices(), w.mtInstall());
     w.Log().Clear();
     w.Log().AppendLines(lines);
-    w.memConfirm->moveCursor(QTextCursor::Start);
+    w.ConfirmPage().MoveToStart();
 }
 
 TCatalogTicks TSelectionControls::CatalogTicks() const
 {
+    const TCatalogsPage &catalogs = w.CatalogsPage();
     TCatalogTicks t;
-    t.Catalogs = w.gbxCatalogs->isChecked();
-    t.DVDISO = w.ckbxDVDISO->isChecked();
-    t.APASS = w.ckbxAPASS->isChecked();
-    t.ATLAS = w.ckbxATLAS->isChecked();
-    t.CMC15 = w.ckbxCMC15->isChecked();
-    t.RIZOV3 = w.ckbxRIZOV3->isChecked();
-    t.UCAC4 = w.ckbxUCAC4->isChecked();
+    t.Catalogs = catalogs.CatalogsTicked();
+    t.DVDISO = catalogs.Ticked(TCatalog::DVDISO);
+    t.APASS = catalogs.Ticked(TCatalog::APASS);
+    t.ATLAS = catalogs.Ticked(TCatalog::ATLAS);
+    t.CMC15 = catalogs.Ticked(TCatalog::CMC15);
+    t.RIZOV3 = catalogs.Ticked(TCatalog::RIZOV3);
+    t.UCAC4 = catalogs.Ticked(TCatalog::UCAC4);
     return t;
 }
 
 TConfirmChoices TSelectionControls::ConfirmChoices() const
 {
-    const auto catalog = [](const QCheckBox *box, const TDirectoryEdit *field) {
-        return TConfirmCatalog{box->isChecked(), field->text()};
+    const TWelcomePage &welcome = w.WelcomePage();
+    const TComponentsPage &components = w.ComponentsPage();
+    const TCatalogsPage &catalogs = w.CatalogsPage();
+    const auto catalog = [&catalogs](TCatalog which) {
+        return TConfirmCatalog{catalogs.Ticked(which), catalogs.Folder(which)};
     };
     TConfirmChoices c;
-    c.V12Directory = w.flxV12Directory->text();
-    c.V10Directory = w.flxV10Directory->text();
-    c.TempDir = w.flxTempDir->text();
-    c.Backup = w.ckbxBackup->isChecked();
-    c.Programs = w.gbxPrograms->isChecked();
-    c.PgmSarvel = w.ckbxPgmSarvel->isChecked();
-    c.PgmFendral = w.ckbxPgmFendral->isChecked();
-    c.PgmScripter = w.ckbxPgmScripter->isChecked();
-    c.Catalogs = w.gbxCatalogs->isChecked();
-    c.RIZOV3 = catalog(w.ckbxRIZOV3, w.flxRIZOV3);
-    c.ATLAS2 = catalog(w.ckbxATLAS, w.flxATLAS);
-    c.APASS = catalog(w.ckbxAPASS, w.flxAPASS);
-    c.CMC15 = catalog(w.ckbxCMC15, w.flxCMC15);
-    c.UCAC4 = catalog(w.ckbxUCAC4, w.flxUCAC4);
+    c.V12Directory = welcome.V12Directory();
+    c.V10Directory = welcome.V10Directory();
+    c.TempDir = welcome.TempDir();
+    c.Backup = w.BackupPage().Backup();
+    c.Programs = components.ProgramsTicked();
+    c.PgmSarvel = components.Sarvel();
+    c.PgmFendral = components.Fendral();
+    c.PgmScripter = components.Scripter();
+    c.Catalogs = catalogs.CatalogsTicked();
+    c.RIZOV3 = catalog(TCatalog::RIZOV3);
+    c.ATLAS2 = catalog(TCatalog::ATLAS);
+    c.APASS = catalog(TCatalog::APASS);
+    c.CMC15 = catalog(TCatalog::CMC15);
+    c.UCAC4 = catalog(TCatalog::UCAC4);
     return c;
 }
 
 bool TSelectionControls::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.tsComponents && event->type() == QEvent::MouseButtonPress)
+    if (watched == &w.ComponentsPage() && event->type() == QEvent::MouseButtonPress)
         RefreshSelection();
     return QObject::eventFilter(watched, event);
 }

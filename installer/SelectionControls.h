@@ -1,13 +1,12 @@
 #pragma once
-// The window's side of the component and catalog choices: the tree's events, the program box,
-// the catalog group and its boxes, the install size with its estimate in the status panel,
-// and the confirmation summary read from the controls. The rules live in the catalogue.
+// The window's side of the component and catalog choices: the tree's events, the catalog
+// group and its boxes, the install size with its estimate in the status panel, and the
+// confirmation summary read from the pages. The rules live in the catalogue.
+#include "CatalogsPage.h"
 #include "Confirmation.h"
 #include "Selection.h"
 
 #include <QObject>
-
-class QCheckBox;
 
 namespace zvo {
 
@@ -18,8 +17,8 @@ class TSelectionControls : public QObject {
 public:
     static const QString UpdateError; // "Error updating install records\r"
 
-    // Connects the tree, the program box, the catalog group and its boxes, so it comes
-    // before the start-up defaults tick any of them.
+    // Connects the tree, the catalog group and its boxes, so it comes before the start-up
+    // defaults tick any of them.
     explicit TSelectionControls(TfrmZVOV12Installer &w);
 
     double InstallSize() const { return FInstallSize; }
@@ -27,8 +26,7 @@ public:
     bool SetInstallFlag(const QString &Path, bool Value);
     void RefreshSelection();
     // The click handler of the six catalog boxes, also run when code changes a tick.
-    void ResetCatalogs(QCheckBox *Box);
-    void ckbxPgmSarvelClick();
+    void ResetCatalogs(TCatalogsPage::TCatalog Catalog);
     void ShowSpaceEstimate();
     void BuildConfirmation();
 

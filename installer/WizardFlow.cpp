@@ -2,11 +2,9 @@
 
 #include "Error.h"
 #include "Helpers.h"
+#include "InstallerPage.h"
 #include "InstallerWindow.h"
-
-#include <QPushButton>
-#include <QStackedWidget>
-
+#include "WizardBar.h"
 
 namespace zvo {
 
@@ -20,51 +18,55 @@ namespace {
 const QString kNextArrow = QStringLiteral("Next >");
 }
 
-void TWizardFlow::Navigate(QObject *Sender)
+void TWizardFlow::Navigate(TMove Move)
 {
     if (w.State().Processing)
         return;
     const TWizardPage page = w.CurrentPage();
     if (page < TWizardPage::Confirm)
-        NavigateBeforeConfirm(Sender, page);
+        NavigateBeforeConfirm(Move, page);
     else
-        NavigateFromConfirm(Sender, page);
+        NavigateFromConfirm(Move, page);
 }
 
-void TWizardFlow::NavigateBeforeConfirm(QObject *Sender, TWizardPage Page)
+void TWizardFlow::NavigateBeforeConfirm(TMove Move, TWizardPage Page)
 {
-    if (Sender == w.btnPrevious)
+    if (Move == TMove::Next && !w.Page(Page).Validate())
+        return;
+    if (Move == TMove::Previous)
         Page = PreviousPage(Page);
-    else if (Sender == w.btnNext)
+    else if (Move == TMove::Next)
         Page = NextPage(Page);
     else
         Page = TWizardPage::Welcome;
     w.ShowPage(Page);
-    w.btnPrevious->setEnabled(Page > TWizardPage::Welcome);
+    TWizardBar &bar = w.Bar();
+    bar.SetPreviousEnabled(Page > TWizardPage::Welcome);
     if (Page < TWizardPage::Confirm) {
-        w.btnNext->setText(kNextArrow);
+        bar.SetNextCaption(kNextArrow);
     } else {
-        w.btnNext->setText(QStringLiteral("Install"));
+        bar.SetNextCaption(QStringLiteral("Install"));
         w.BuildConfirmation();
     }
 }
 
-void TWizardFlow::NavigateFromConfirm(QObject *Sender, TWizardPage Page)
+void TWizardFlow::NavigateFromConfirm(TMove Move, TWizardPage Page)
 {
-    if (Sender == w.btnNext && Page == TWizardPage::Confirm) {
+    if (Move == TMove::Next && Page == TWizardPage::Confirm) {
         InstallClick();
-    } else if (Sender == w.btnNext) {
+    } else if (Move == TMove::Next) {
         w.close();
-    } else if (Sender == w.btnPrevious) {
-        w.btnNext->setEnabled(true);
-        w.btnNext->setText(QStringLiteral("Next"));
+    } else if (Move == TMove::Previous) {
+        w.Bar().SetNextEnabled(true);
+        w.Bar().SetNextCaption(QStringLiteral("Next"));
         w.ShowPage(PreviousPage(Page));
     }
 }
 
 void TWizardFlow::InstallClick()
 {
-    if (!w.ValidateOptions())
+    // The confirmation page lets Install go on only when the checks before a run pass.
+    if (!w.Page(TWizardPage::Confirm).Validate())
         return;
     const TModalResult answer =
         ShowCaptionDlg(RunQuestion, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo,
@@ -93,10 +95,9 @@ TRunOutcome TWizardFlow::RunShowingErrors()
 void TWizardFlow::RunSucceeded()
 {
     w.ShowPage(TWizardPage::GoodNight);
-    w.btnCancel->hide();
-    w.btnPrevious->hide();
-    w.btnNext->setText(QStringLiteral("Finish"));
-    w.btnNext->setEnabled(true);
+    w.Bar().HideCancelAndPrevious();
+    w.Bar().SetNextCaption(QStringLiteral("Finish"));
+    w.Bar().SetNextEnabled(true);
     w.Log().OfferLogView();
 }
 
@@ -111,15 +112,15 @@ void TWizardFlow::RunFailed()
 void TWizardFlow::ResetWizard()
 {
     w.State().Processing = false;
-    w.btnCancel->setEnabled(false);
-    w.btnPrevious->setEnabled(false);
-    w.btnNext->setEnabled(true);
+    w.Bar().SetCancelEnabled(false);
+    w.Bar().SetPreviousEnabled(false);
+    w.Bar().SetNextEnabled(true);
     // Read afresh into an empty table: the lookups take the first record of a node path, so
     // a second copy of every section would hide nothing but double the summary and sizes.
     w.mtInstall().EmptyDataSet();
     w.LoadInstallList();
     w.ShowPage(TWizardPage::Welcome);
-    Navigate(nullptr);
+    Navigate(TMove::First);
 }
 
 void TWizardFlow::btnCancelClick()

@@ -1,12 +1,11 @@
 #pragma once
 // Which page follows which: the Prev and Next buttons, the Install click with its checks and
-// question, what follows a run, the reset after a failed one, and the Cancel button.
+// question, what follows a run, the reset after a failed one, and the Cancel button. It moves
+// through the window's pages and sets the buttons of its bar.
 #include "RunOutcome.h"
 #include "WizardPage.h"
 
 #include <QString>
-
-class QObject;
 
 namespace zvo {
 
@@ -18,16 +17,19 @@ public:
     static const QString CancelQuestion;  // asked before a run is stopped
     static const QString CloseNotice;     // Cancel outside a run
 
+    // Where a navigation goes: back, on, or to the first page.
+    enum class TMove { First, Previous, Next };
+
     explicit TWizardFlow(TfrmZVOV12Installer &Window) : w(Window) {}
 
-    // The click of btnPrevious or btnNext; no sender shows the first page.
-    void Navigate(QObject *Sender);
+    // The click of btnPrevious or btnNext, or the return to the first page.
+    void Navigate(TMove Move);
     void ResetWizard();
     void btnCancelClick();
 
 private:
-    void NavigateBeforeConfirm(QObject *Sender, TWizardPage Page);
-    void NavigateFromConfirm(QObject *Sender, TWizardPage Page);
+    void NavigateBeforeConfirm(TMove Move, TWizardPage Page);
+    void NavigateFromConfirm(TMove Move, TWizardPage Page);
     void InstallClick();
     // The run's outcome; an error it did not handle is shown here, after its clean-up.
     TRunOutcome RunShowingErrors();

@@ -53,7 +53,7 @@ void InstallerWindowTest::Start()
 
 QString InstallerWindowTest::PageName() const
 {
-    return FWindow->nbkMain->currentWidget()->objectName();
+    return Control<QStackedWidget>("nbkMain")->currentWidget()->objectName();
 }
 
 void InstallerWindowTest::Click(const QString &buttonName)
@@ -66,8 +66,9 @@ void InstallerWindowTest::Click(const QString &buttonName)
 void InstallerWindowTest::GoToConfirm()
 {
     // The checks before a run refuse an empty temporary folder; a fresh one passes silently.
-    if (FWindow->flxTempDir->text().isEmpty())
-        FWindow->flxTempDir->setText(QStringLiteral("C:\\TmpDL\\"));
+    auto *tempDir = Control<TDirectoryEdit>("flxTempDir");
+    if (tempDir->text().isEmpty())
+        tempDir->setText(QStringLiteral("C:\\TmpDL\\"));
     for (int i = 0; i < 5; ++i)
         Click("btnNext");
     ASSERT_EQ(PageName(), "tsConfirm");

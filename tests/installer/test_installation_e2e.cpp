@@ -104,16 +104,15 @@ protected:
     void StartAndChoose(bool backup)
     {
         Start();
-        TfrmZVOV12Installer &w = Window();
-        w.flxV12Directory->setText("C:\\ZVOV12\\");
-        w.flxTempDir->setText("C:\\TmpDL\\");
-        w.flxBackupDir->setText("C:\\ZVOV12_BACKUP\\");
-        w.ckbxBackup->setChecked(backup);
-        w.ckbxDesktopIcon->setChecked(true);
-        w.ckbxStartMenuIcon->setChecked(true);
-        w.gbxPrograms->setChecked(true);
-        w.ckbxPgmSarvel->setChecked(true);
-        w.gbxCatalogs->setChecked(false);
+        Control<TDirectoryEdit>("flxV12Directory")->setText("C:\\ZVOV12\\");
+        Control<TDirectoryEdit>("flxTempDir")->setText("C:\\TmpDL\\");
+        Control<TDirectoryEdit>("flxBackupDir")->setText("C:\\ZVOV12_BACKUP\\");
+        Control<QCheckBox>("ckbxBackup")->setChecked(backup);
+        Control<QCheckBox>("ckbxDesktopIcon")->setChecked(true);
+        Control<QCheckBox>("ckbxStartMenuIcon")->setChecked(true);
+        Control<QGroupBox>("gbxPrograms")->setChecked(true);
+        Control<QCheckBox>("ckbxPgmSarvel")->setChecked(true);
+        Control<QGroupBox>("gbxCatalogs")->setChecked(false);
     }
 
     // The pages walked with Next, Install clicked and the question answered Yes, then the
@@ -211,8 +210,8 @@ TEST_F(installer_Installation, AWholeInstallationPutsThePackagesTheRootFileAndTh
         EXPECT_EQ(boxes.MessageTexts().at(1), "Log file saved as " + installLog);
     }
     EXPECT_EQ(PageName(), "tsGoodNight");
-    EXPECT_EQ(Window().btnNext->text(), "Finish");
-    EXPECT_TRUE(Window().btnNext->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("btnNext")->text(), "Finish");
+    EXPECT_TRUE(Control<QPushButton>("btnNext")->isEnabled());
     EXPECT_FALSE(Window().State().Processing);
     EXPECT_FALSE(Window().IdFTPDL().Connected());
 
@@ -317,7 +316,7 @@ TEST_F(installer_Installation, StopDuringTheCoreProgramsEndsTheRunAndResetsTheWi
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (!stopped && Window().Log().Lines().filter("CHECKING SARVEL CORE PROGRAMS").size()) {
             stopped = true;
-            QTest::mouseClick(Window().btnCancel, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>("btnCancel"), Qt::LeftButton);
         }
     });
     stopper.start();
@@ -338,8 +337,8 @@ TEST_F(installer_Installation, StopDuringTheCoreProgramsEndsTheRunAndResetsTheWi
     EXPECT_EQ(PageName(), "tsWelcome");
     EXPECT_FALSE(Window().State().Processing);
     EXPECT_FALSE(Window().State().Abort);
-    EXPECT_FALSE(Window().btnCancel->isEnabled());
-    EXPECT_EQ(Window().btnCancel->text(), "Cancel");
+    EXPECT_FALSE(Control<QPushButton>("btnCancel")->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Cancel");
     EXPECT_FALSE(FileExists("C:\\Users\\Demo\\Desktop\\ZVOSarvel.lnk"));
     // The installation log (saved before the wizard chose a new name) ends with the stop.
     const QString saved = FDrive.Host("Installer/LOGS/") + installLog.section('\\', -1);
@@ -366,9 +365,9 @@ TEST_F(installer_Installation, AnErrorInsideTheRunIsShownAndTheWizardStaysOnTheC
         EXPECT_FALSE(boxes.MessageTexts().at(2).trimmed().isEmpty());
     }
     EXPECT_EQ(PageName(), "tsConfirm");
-    EXPECT_TRUE(Window().btnPrevious->isEnabled());
-    EXPECT_FALSE(Window().btnNext->isEnabled());
-    EXPECT_EQ(Window().btnCancel->text(), "Cancel");
+    EXPECT_TRUE(Control<QPushButton>("btnPrevious")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("btnNext")->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Cancel");
     EXPECT_FALSE(Window().State().Processing);
     EXPECT_FALSE(Window().IdFTPDL().Connected());
 }
@@ -376,20 +375,18 @@ TEST_F(installer_Installation, AnErrorInsideTheRunIsShownAndTheWizardStaysOnTheC
 TEST_F(installer_Installation, TheDemoCatalogsArriveInTheirFolders)
 {
     StartAndChoose(false);
-    TfrmZVOV12Installer &w = Window();
-    w.gbxPrograms->setChecked(false);
-    w.gbxCatalogs->setChecked(true);
-    const QList<QPair<QCheckBox *, TDirectoryEdit *>> boxes = {
-        {w.ckbxRIZOV3, w.flxRIZOV3}, {w.ckbxAPASS, w.flxAPASS}, {w.ckbxCMC15, w.flxCMC15},
-        {w.ckbxATLAS, w.flxATLAS},   {w.ckbxUCAC4, w.flxUCAC4}};
-    const QStringList names = {"RIZOV3", "APASS", "CMC15", "ZVOATLAS2", "UCAC4"};
-    for (int i = 0; i < boxes.size(); ++i) {
-        boxes[i].first->setChecked(true);
-        boxes[i].second->setText("C:\\Cats\\" + names[i] + "\\");
+    Control<QGroupBox>("gbxPrograms")->setChecked(false);
+    Control<QGroupBox>("gbxCatalogs")->setChecked(true);
+    // Each catalog's box and folder field (ckbx..., flx...) and the folder it goes to.
+    const QList<QPair<QString, QString>> boxes = {
+        {"RIZOV3", "RIZOV3"}, {"APASS", "APASS"}, {"CMC15", "CMC15"}, {"ATLAS", "ZVOATLAS2"}, {"UCAC4", "UCAC4"}};
+    for (const auto &[control, folder] : boxes) {
+        Control<QCheckBox>("ckbx" + control)->setChecked(true);
+        Control<TDirectoryEdit>("flx" + control)->setText("C:\\Cats\\" + folder + "\\");
     }
-    w.ckbxDVDISO->setChecked(false);
-    w.ckbxSaveATLAS->setChecked(false);
-    w.ckbxSaveUCAC4->setChecked(false);
+    Control<QCheckBox>("ckbxDVDISO")->setChecked(false);
+    Control<QCheckBox>("ckbxSaveATLAS")->setChecked(false);
+    Control<QCheckBox>("ckbxSaveUCAC4")->setChecked(false);
     QString installLog;
     {
         TDialogScript script;

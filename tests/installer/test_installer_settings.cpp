@@ -56,11 +56,11 @@ TEST_F(installer_SettingsFile, ACloseWritesEveryKeyInOrderAndKeepsTheServerSecti
     const TFtpSettings before = TFtpSettings::FromSettingsFile(ProgramFolder + TfrmZVOV12Installer::SettingsFileName);
     TDialogScript noBoxes;
     Start();
-    Window().ckbxBackup->setChecked(false);
-    Window().flxTempDir->setText("  C:\\Tmp DL\\ ");
-    Window().flxBackupDir->setText(QString::fromUtf8("C:\\Sauvegardé\\"));
-    Window().flxV10Directory->setText(kNotAnsi);
-    Window().cmbxVclStyles->setCurrentIndex(2);
+    Control<QCheckBox>("ckbxBackup")->setChecked(false);
+    Control<TDirectoryEdit>("flxTempDir")->setText("  C:\\Tmp DL\\ ");
+    Control<TDirectoryEdit>("flxBackupDir")->setText(QString::fromUtf8("C:\\Sauvegardé\\"));
+    Control<TDirectoryEdit>("flxV10Directory")->setText(kNotAnsi);
+    Control<QComboBox>("cmbxVclStyles")->setCurrentIndex(2);
     Window().move(40, 50);
     const QRect place = Window().geometry();
     ASSERT_TRUE(Window().close());
@@ -99,12 +99,12 @@ TEST_F(installer_SettingsFile, TheNextStartRestoresWhatTheCloseWrote)
     {
         TDialogScript noBoxes;
         Start();
-        Window().ckbxBackup->setChecked(false);
-        Window().ckbxUCAC4->setChecked(true);
-        Window().flxTempDir->setText("C:\\Downloads\\TmpDL\\");
-        Window().flxV10Directory->setText(kNotAnsi);
-        Window().flxV12Directory->setText(QString::fromUtf8("D:\\Astronomie Générale\\ZVOV12\\"));
-        Window().cmbxVclStyles->setCurrentIndex(1);
+        Control<QCheckBox>("ckbxBackup")->setChecked(false);
+        Control<QCheckBox>("ckbxUCAC4")->setChecked(true);
+        Control<TDirectoryEdit>("flxTempDir")->setText("C:\\Downloads\\TmpDL\\");
+        Control<TDirectoryEdit>("flxV10Directory")->setText(kNotAnsi);
+        Control<TDirectoryEdit>("flxV12Directory")->setText(QString::fromUtf8("D:\\Astronomie Générale\\ZVOV12\\"));
+        Control<QComboBox>("cmbxVclStyles")->setCurrentIndex(1);
         Window().move(60, 70);
         place = Window().geometry();
         ASSERT_TRUE(Window().close());
@@ -112,13 +112,13 @@ TEST_F(installer_SettingsFile, TheNextStartRestoresWhatTheCloseWrote)
     }
     TDialogScript noBoxes;
     Start();
-    EXPECT_FALSE(Window().ckbxBackup->isChecked());
-    EXPECT_TRUE(Window().ckbxUCAC4->isChecked());
-    EXPECT_TRUE(Window().ckbxSaveUCAC4->isEnabled()); // the box's own handling ran
-    EXPECT_EQ(Window().flxTempDir->text(), "C:\\Downloads\\TmpDL\\");
-    EXPECT_EQ(Window().flxV10Directory->text(), kNotAnsi);
-    EXPECT_EQ(Window().flxV12Directory->text(), QString::fromUtf8("D:\\Astronomie Générale\\ZVOV12\\"));
-    EXPECT_EQ(Window().cmbxVclStyles->currentIndex(), 1);
+    EXPECT_FALSE(Control<QCheckBox>("ckbxBackup")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("ckbxUCAC4")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("ckbxSaveUCAC4")->isEnabled()); // the box's own handling ran
+    EXPECT_EQ(Control<TDirectoryEdit>("flxTempDir")->text(), "C:\\Downloads\\TmpDL\\");
+    EXPECT_EQ(Control<TDirectoryEdit>("flxV10Directory")->text(), kNotAnsi);
+    EXPECT_EQ(Control<TDirectoryEdit>("flxV12Directory")->text(), QString::fromUtf8("D:\\Astronomie Générale\\ZVOV12\\"));
+    EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->currentIndex(), 1);
     EXPECT_EQ(Window().geometry(), place);
 }
 
@@ -127,12 +127,12 @@ TEST_F(installer_SettingsFile, AStoredFalseForTheMainProgramGroupUnchecksAndDisa
     AppendToSettings("[Components]\r\nckbxPgmSarvel.Checked=false\r\nflxTempDir.Text=\r\n");
     TDialogScript noBoxes;
     Start();
-    EXPECT_FALSE(Window().ckbxPgmSarvel->isChecked());
-    EXPECT_FALSE(Window().cktvComponents->isEnabled());
-    const TCheckTree &tree = Window().cktvComponents->Model();
+    EXPECT_FALSE(Control<QCheckBox>("ckbxPgmSarvel")->isChecked());
+    EXPECT_FALSE(Control<TComponentTreeView>("cktvComponents")->isEnabled());
+    const TCheckTree &tree = Control<TComponentTreeView>("cktvComponents")->Model();
     for (int node = 0; node < tree.NodeCount(); ++node)
         EXPECT_EQ(tree.State(node), TCheckState::Unchecked) << tree.NodePath(node).toStdString();
-    EXPECT_EQ(Window().flxTempDir->text(), "");
+    EXPECT_EQ(Control<TDirectoryEdit>("flxTempDir")->text(), "");
 }
 
 TEST_F(installer_SettingsFile, BadValuesAreSkippedOneByOne)
@@ -149,14 +149,14 @@ TEST_F(installer_SettingsFile, BadValuesAreSkippedOneByOne)
                      "[Form]\r\nNormalPos=10,20,abc,40\r\n");
     TDialogScript noBoxes;
     Start();
-    EXPECT_TRUE(Window().ckbxBackup->isChecked());
-    EXPECT_FALSE(Window().ckbxRIZOV3->isChecked());
-    EXPECT_TRUE(Window().ckbxAPASS->isChecked());
-    EXPECT_EQ(Window().cmbxVclStyles->currentIndex(), 0);
-    EXPECT_EQ(Window().flxV10Directory->text(), "");
-    EXPECT_EQ(Window().flxBackupDir->text(), "C:\\ZVOV12_BACKUP\\");
-    EXPECT_EQ(Window().flxUCAC4->text(), QString::fromUtf8("D:Ω\\"));
-    EXPECT_EQ(Window().flxV12Directory->text(), "C:\\Next\\");
+    EXPECT_TRUE(Control<QCheckBox>("ckbxBackup")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("ckbxRIZOV3")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("ckbxAPASS")->isChecked());
+    EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->currentIndex(), 0);
+    EXPECT_EQ(Control<TDirectoryEdit>("flxV10Directory")->text(), "");
+    EXPECT_EQ(Control<TDirectoryEdit>("flxBackupDir")->text(), "C:\\ZVOV12_BACKUP\\");
+    EXPECT_EQ(Control<TDirectoryEdit>("flxUCAC4")->text(), QString::fromUtf8("D:Ω\\"));
+    EXPECT_EQ(Control<TDirectoryEdit>("flxV12Directory")->text(), "C:\\Next\\");
 }
 
 TEST_F(installer_SettingsFile, AStylePositionOutsideTheListFallsBack)
@@ -166,7 +166,7 @@ TEST_F(installer_SettingsFile, AStylePositionOutsideTheListFallsBack)
         Ini().WriteString("Components", "cmbxVclStyles.ItemIndex", position);
         TDialogScript noBoxes;
         Start();
-        EXPECT_EQ(Window().cmbxVclStyles->currentText(), "Slate Classico");
+        EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->currentText(), "Slate Classico");
         Destroy();
     }
 }
@@ -231,7 +231,7 @@ TEST_F(installer_SettingsFile, ARefusedCloseSavesNothingAndTheEndStillSaves)
     EXPECT_FALSE(Window().close());
     EXPECT_FALSE(Ini().SectionExists("Components"));
     Window().State().Processing = false;
-    Window().flxV12Directory->setText("C:\\Later\\");
+    Control<TDirectoryEdit>("flxV12Directory")->setText("C:\\Later\\");
     Destroy();
     EXPECT_EQ(Ini().ReadString("Components", "flxV12Directory.Text", ""), "C:\\Later\\");
 }

@@ -57,8 +57,9 @@ TEST_F(installer_Window, StartsOnTheWelcomePageWithTheListLoadedAndItsCaption)
     EXPECT_EQ(Control<QLabel>("pnlStats")->height(), 30);
 
     QStringList pages;
-    for (int i = 0; i < Window().nbkMain->count(); ++i)
-        pages << Window().nbkMain->widget(i)->objectName();
+    auto *stack = Control<QStackedWidget>("nbkMain");
+    for (int i = 0; i < stack->count(); ++i)
+        pages << stack->widget(i)->objectName();
     EXPECT_EQ(pages, QStringList({"tsWelcome", "tsBackup", "tsDelivery", "tsComponents",
                                   "tsCatalogs", "tsConfirm", "tsGoodNight"}));
     // The wait window is gone once the list is in.
@@ -303,7 +304,7 @@ TEST_F(installer_Window, IsBuiltWithoutAnyNetworkTraffic)
         EXPECT_EQ(Window().CurrentPage(), page);
     }
     // A folder check on its own: a drive root is never a temporary folder.
-    Window().flxTempDir->setText("C:\\");
+    Control<TDirectoryEdit>("flxTempDir")->setText("C:\\");
     EXPECT_FALSE(Window().ValidateOptions());
     ASSERT_EQ(boxes.MessageTexts().size(), 1);
     EXPECT_EQ(Server().commandCount("CONNECT"), 0);

@@ -91,9 +91,9 @@ TEST_P(installer_TempDirRefusals, RefusedWithItsMessageAndTheFolderSurvivesTheEx
     QDir().mkpath(FDrive.Host("Outer/DDrive"));
     TDriveTable::Instance().SetDrive('D', FDrive.Host("Outer/DDrive"));
     const QString tempDir = c.tempDir;
-    Window().flxTempDir->setText(tempDir);
-    Window().flxV12Directory->setText(c.v12Dir);
-    Window().flxV10Directory->setText(c.v10Dir);
+    Control<TDirectoryEdit>("flxTempDir")->setText(tempDir);
+    Control<TDirectoryEdit>("flxV12Directory")->setText(c.v12Dir);
+    Control<TDirectoryEdit>("flxV10Directory")->setText(c.v10Dir);
     const QString before = QDir(FDrive.HostRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join('|');
     {
         TDialogScript boxes;
@@ -123,7 +123,7 @@ TEST_F(installer_OptionChecks, TheV12RootReachedThroughAnotherDriveIsRefusedToo)
     // The same folder as C:\ZVOV12\ under another name.
     FDrive.WriteFile("ZVOV12/keep.txt", "keep");
     const QString sameFolder = ThroughZ(FDrive.Host("ZVOV12"));
-    Window().flxTempDir->setText(sameFolder);
+    Control<TDirectoryEdit>("flxTempDir")->setText(sameFolder);
     TDialogScript boxes;
     boxes.Press("OK");
     Click("btnNext");
@@ -134,7 +134,7 @@ TEST_F(installer_OptionChecks, AMissingTemporaryFolderIsCreatedWithoutAQuestion)
 {
     Start();
     GoToConfirm();
-    Window().flxTempDir->setText("  C:\\Downloads\\ZVO\\TmpDL  ");
+    Control<TDirectoryEdit>("flxTempDir")->setText("  C:\\Downloads\\ZVO\\TmpDL  ");
     TDialogScript boxes;
     boxes.Press("NO!");
     Click("btnNext");
@@ -148,7 +148,7 @@ TEST_F(installer_OptionChecks, AFolderThatCannotBeCreatedIsReported)
     FDrive.WriteFile("Blocked", "a file where the folder would go");
     Start();
     GoToConfirm();
-    Window().flxTempDir->setText("C:\\Blocked\\TmpDL\\");
+    Control<TDirectoryEdit>("flxTempDir")->setText("C:\\Blocked\\TmpDL\\");
     TDialogScript boxes;
     boxes.Press("OK");
     Click("btnNext");
@@ -171,7 +171,7 @@ TEST_P(installer_TempDirFilled, CancelKeepsTheUserOnThePageAndTheContentAtExit)
     FDrive.WriteFile(QString("Work/") + GetParam().entry, "mine");
     Start();
     GoToConfirm();
-    Window().flxTempDir->setText("C:\\Work\\");
+    Control<TDirectoryEdit>("flxTempDir")->setText("C:\\Work\\");
     {
         TDialogScript boxes;
         boxes.Press("Cancel");
@@ -193,7 +193,7 @@ TEST_P(installer_TempDirFilled, ContinueGoesOnToTheRunQuestion)
     FDrive.WriteFile(QString("Work/") + GetParam().entry, "mine");
     Start();
     GoToConfirm();
-    Window().flxTempDir->setText("C:\\Work\\");
+    Control<TDirectoryEdit>("flxTempDir")->setText("C:\\Work\\");
     TDialogScript boxes;
     boxes.Press("Continue").Press("NO!");
     Click("btnNext");
@@ -249,19 +249,19 @@ TEST_F(installer_OptionChecks, OnlyTheFirstEmptyCatalogIsReportedAndOnlyWithTheG
 {
     Start();
     GoToConfirm();
-    Window().ckbxRIZOV3->setChecked(true);
-    Window().ckbxAPASS->setChecked(true);
-    Window().flxRIZOV3->clear();
-    Window().flxAPASS->clear();
+    Control<QCheckBox>("ckbxRIZOV3")->setChecked(true);
+    Control<QCheckBox>("ckbxAPASS")->setChecked(true);
+    Control<TDirectoryEdit>("flxRIZOV3")->clear();
+    Control<TDirectoryEdit>("flxAPASS")->clear();
     // A folder that does not exist passes: only emptiness counts.
-    Window().flxATLAS->setText("C:\\Nowhere\\ATLAS\\");
+    Control<TDirectoryEdit>("flxATLAS")->setText("C:\\Nowhere\\ATLAS\\");
     {
         TDialogScript boxes;
         boxes.Press("OK");
         Click("btnNext");
         EXPECT_EQ(boxes.MessageTexts(), QStringList({kCatalogs[0].message}));
     }
-    Window().gbxCatalogs->setChecked(false);
+    Control<QGroupBox>("gbxCatalogs")->setChecked(false);
     TDialogScript boxes;
     boxes.Press("NO!");
     Click("btnNext");
@@ -272,7 +272,7 @@ TEST_F(installer_OptionChecks, FolderButtonsPickKeepOrCreate)
 {
     FDrive.WriteFile("Picked/x.txt", "x");
     Start();
-    TDirectoryEdit *field = Window().flxBackupDir;
+    TDirectoryEdit *field = Control<TDirectoryEdit>("flxBackupDir");
     {
         TDialogScript boxes;
         boxes.PickFolder("C:\\Picked");
@@ -308,9 +308,9 @@ TEST_F(installer_OptionChecks, FolderButtonsPickKeepOrCreate)
 TEST_F(installer_OptionChecks, EveryRootFieldKeepsItsTextOnCancel)
 {
     Start();
-    for (TDirectoryEdit *field : {Window().flxV12Directory, Window().flxV10Directory, Window().flxTempDir,
-                                  Window().flxBackupDir}) {
-        SCOPED_TRACE(field->objectName().toStdString());
+    for (const char *name : {"flxV12Directory", "flxV10Directory", "flxTempDir", "flxBackupDir"}) {
+        SCOPED_TRACE(name);
+        auto *field = Control<TDirectoryEdit>(name);
         field->setText("C:\\Kept\\");
         TDialogScript boxes;
         boxes.CancelFolder();
@@ -333,8 +333,8 @@ TEST_F(installer_OptionChecks, CancellingACatalogPickerEmptiesTheFieldAndInstall
         field->Button()->trigger();
         EXPECT_EQ(field->text(), "");
     }
-    Window().flxRIZOV3->setText("C:\\RIZOV3\\");
-    Window().flxATLAS->setText("C:\\ZVOATLAS2\\");
+    Control<TDirectoryEdit>("flxRIZOV3")->setText("C:\\RIZOV3\\");
+    Control<TDirectoryEdit>("flxATLAS")->setText("C:\\ZVOATLAS2\\");
     GoToConfirm();
     TDialogScript boxes;
     boxes.Press("OK");

@@ -72,8 +72,8 @@ protected:
         FDist.writeInstallList();
     }
 
-    TComponentTreeView &Tree() { return *Window().cktvComponents; }
-    int NodeOf(const QString &path) const { return FWindow->cktvComponents->Model().FindNode(path); }
+    TComponentTreeView &Tree() { return *Control<TComponentTreeView>("cktvComponents"); }
+    int NodeOf(const QString &path) const { return Control<TComponentTreeView>("cktvComponents")->Model().FindNode(path); }
     Qt::CheckState Mark(const QString &path) { return Tree().Item(NodeOf(path))->checkState(0); }
     bool Install(const QString &nodePath)
     {
@@ -207,7 +207,7 @@ TEST_F(SelectionPagesTest, ProgramBoxSwitchesTheWholeTreeWithoutTouchingTheRecor
     EXPECT_TRUE(Install("Sarvel\\"));
 
     // A click on the page's background brings the records in step.
-    QTest::mouseClick(Window().tsComponents, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseClick(Control<QWidget>("tsComponents"), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_FALSE(Install("Sarvel\\"));
     EXPECT_FALSE(Install("Databases\\User DB\\"));
     EXPECT_DOUBLE_EQ(Window().InstallSize(), 3515.75);
@@ -300,11 +300,11 @@ TEST_F(SelectionPagesTest, EstimateNeedsADriveInTheRootFolder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dir);
-        Window().flxV12Directory->setText(c.dir);
+        Control<TDirectoryEdit>("flxV12Directory")->setText(c.dir);
         Window().RefreshSelection();
         EXPECT_EQ(Status(), c.status);
     }
-    Window().flxV12Directory->setText(" c:\\ZVOV12\\");
+    Control<TDirectoryEdit>("flxV12Directory")->setText(" c:\\ZVOV12\\");
     Window().RefreshSelection();
     EXPECT_TRUE(Status().endsWith("     Total: " + DriveTotal() + " GB")) << Status().toStdString();
 }
@@ -316,7 +316,7 @@ TEST_F(SelectionPagesTest, SummaryOfTheControlsGoesIntoTheMemoThroughTheLog)
     Window().ShowPage(TWizardPage::Components);
     ClickMark("Sarvel\\Examples\\Astrometry\\");
     ClickBox("ckbxUCAC4");
-    Window().flxUCAC4->setText("D:\\UCAC4\\  ");
+    Control<TDirectoryEdit>("flxUCAC4")->setText("D:\\UCAC4\\  ");
     Window().Log().AddToLog("An earlier run's line");
     Window().ShowPage(TWizardPage::Welcome);
     GoToConfirm();

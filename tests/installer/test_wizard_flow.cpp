@@ -66,9 +66,9 @@ TEST_F(installer_Wizard, PrevAndNextWalkThePagesWithTheirCaptions)
         SCOPED_TRACE(::testing::Message() << "step " << at++ << ": " << s.click << " -> " << s.page);
         Click(s.click);
         EXPECT_EQ(PageName(), s.page);
-        EXPECT_EQ(Window().btnPrevious->isEnabled(), s.prevEnabled);
-        EXPECT_EQ(Window().btnNext->text(), s.nextCaption);
-        EXPECT_TRUE(Window().btnNext->isEnabled());
+        EXPECT_EQ(Control<QPushButton>("btnPrevious")->isEnabled(), s.prevEnabled);
+        EXPECT_EQ(Control<QPushButton>("btnNext")->text(), s.nextCaption);
+        EXPECT_TRUE(Control<QPushButton>("btnNext")->isEnabled());
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(installer_Wizard, AnsweringNoToTheQuestionStaysOnTheConfirmationPage)
     EXPECT_EQ(question.DefaultButton, TMsgDlgBtn::mbNo);
     EXPECT_FALSE(ran);
     EXPECT_EQ(PageName(), "tsConfirm");
-    EXPECT_EQ(Window().btnNext->text(), "Install");
+    EXPECT_EQ(Control<QPushButton>("btnNext")->text(), "Install");
 }
 
 TEST_F(installer_Wizard, AnErrorTheRunEndedWithIsShownAndTheUserStaysOnTheConfirmationPage)
@@ -115,13 +115,13 @@ TEST_F(installer_Wizard, AnErrorTheRunEndedWithIsShownAndTheUserStaysOnTheConfir
         EXPECT_EQ(boxes.MessageTexts().at(1), reason);
         EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
         EXPECT_EQ(PageName(), "tsConfirm");
-        EXPECT_TRUE(Window().btnPrevious->isEnabled());
-        EXPECT_FALSE(Window().btnNext->isEnabled());
-        EXPECT_EQ(Window().btnCancel->text(), "Cancel");
+        EXPECT_TRUE(Control<QPushButton>("btnPrevious")->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>("btnNext")->isEnabled());
+        EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Cancel");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(Window().Log().FLogName(), logName); // no failed-run switch of the log
         EXPECT_EQ(Server().commandCount("RETR"), listReads); // nor a reset
-        Window().btnNext->setEnabled(true); // as after Prev and Next again
+        Control<QPushButton>("btnNext")->setEnabled(true); // as after Prev and Next again
     }
 }
 
@@ -140,10 +140,10 @@ TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
         EXPECT_TRUE(boxes.MessageTexts().at(1).startsWith("Log saved to"));
     }
     EXPECT_EQ(PageName(), "tsGoodNight");
-    EXPECT_FALSE(Window().btnCancel->isVisible());
-    EXPECT_FALSE(Window().btnPrevious->isVisible());
-    EXPECT_EQ(Window().btnNext->text(), "Finish");
-    EXPECT_TRUE(Window().btnNext->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("btnCancel")->isVisible());
+    EXPECT_FALSE(Control<QPushButton>("btnPrevious")->isVisible());
+    EXPECT_EQ(Control<QPushButton>("btnNext")->text(), "Finish");
+    EXPECT_TRUE(Control<QPushButton>("btnNext")->isEnabled());
 
     TDialogScript noBoxes;
     Click("btnNext");
@@ -170,10 +170,10 @@ TEST_F(installer_Wizard, FailedRunSavesTheLogAndReturnsToTheWelcomePageWithTheLi
         }
         EXPECT_TRUE(QFileInfo::exists(FDrive.Host("Installer/LOGS/") + firstLog.section('\\', -1)));
         EXPECT_EQ(PageName(), "tsWelcome");
-        EXPECT_FALSE(Window().btnCancel->isEnabled());
-        EXPECT_FALSE(Window().btnPrevious->isEnabled());
-        EXPECT_TRUE(Window().btnNext->isEnabled());
-        EXPECT_EQ(Window().btnNext->text(), "Next >");
+        EXPECT_FALSE(Control<QPushButton>("btnCancel")->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>("btnPrevious")->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>("btnNext")->isEnabled());
+        EXPECT_EQ(Control<QPushButton>("btnNext")->text(), "Next >");
         EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
         // Read into an emptied table: each section once.
         EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
@@ -228,23 +228,23 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
         TfrmZVOV12Installer &w = Window();
         w.State().Processing = true;
         w.RunStarted();
-        EXPECT_EQ(w.btnCancel->text(), "Stop");
-        EXPECT_TRUE(w.btnCancel->isEnabled());
-        EXPECT_FALSE(w.btnPrevious->isEnabled());
-        EXPECT_FALSE(w.btnNext->isEnabled());
+        EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Stop");
+        EXPECT_TRUE(Control<QPushButton>("btnCancel")->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>("btnPrevious")->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>("btnNext")->isEnabled());
         const QCursor *cursor = QApplication::overrideCursor();
         EXPECT_TRUE(cursor && cursor->shape() == Qt::WaitCursor);
         // Prev and Next do nothing during a run.
-        QTest::mouseClick(w.btnPrevious, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("btnPrevious"), Qt::LeftButton);
         EXPECT_EQ(PageName(), "tsConfirm");
         // The close box is refused.
         EXPECT_FALSE(w.close());
         EXPECT_TRUE(w.isVisible());
-        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("btnCancel"), Qt::LeftButton);
         EXPECT_FALSE(w.State().Abort);
         EXPECT_TRUE(w.State().Processing);
         // Escape is the Stop button too.
-        QTest::keyClick(w.memConfirm, Qt::Key_Escape);
+        QTest::keyClick(Control<QPlainTextEdit>("memConfirm"), Qt::Key_Escape);
         abortSeenInRun = w.State().Abort;
         EXPECT_FALSE(w.State().Processing);
         // Stopped, but the run has not returned yet: closing stays refused.
@@ -262,8 +262,8 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
     EXPECT_EQ(boxes.Messages().at(2).Kind, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(boxes.MessageTexts().at(4), "Cannot exit while installing");
     EXPECT_EQ(PageName(), "tsWelcome");
-    EXPECT_EQ(Window().btnCancel->text(), "Cancel");
-    EXPECT_FALSE(Window().btnCancel->isEnabled());
+    EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Cancel");
+    EXPECT_FALSE(Control<QPushButton>("btnCancel")->isEnabled());
     EXPECT_TRUE(Window().isVisible());
     // The Stop did not stop reading the list again, which happened once.
     EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
@@ -296,7 +296,7 @@ protected:
             Click("btnNext");
         }
         ASSERT_EQ(PageName(), "tsGoodNight");
-        Window().ckbxRunMPCORB->setChecked(ticked);
+        Control<QCheckBox>("ckbxRunMPCORB")->setChecked(ticked);
         TDialogScript noBoxes;
         Click("btnNext");
         EXPECT_FALSE(Window().isVisible());

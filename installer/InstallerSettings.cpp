@@ -6,6 +6,7 @@
 #include "ComponentsPage.h"
 #include "IniFile.h"
 #include "InstallerWindow.h"
+#include "SettingsText.h"
 #include "WelcomePage.h"
 #include "WinPath.h"
 #include "WizardBar.h"
@@ -21,7 +22,6 @@ namespace zvo {
 
 const QString TInstallerSettings::ComponentsSection = QStringLiteral("Components");
 const QString TInstallerSettings::FormSection = QStringLiteral("Form");
-const QString TInstallerSettings::Utf7Prefix = QStringLiteral("UTF7-coded:");
 
 namespace {
 
@@ -153,33 +153,6 @@ QList<TInstallerSettings::TStoredProperty> TInstallerSettings::StoredProperties(
     };
 }
 
-QString TInstallerSettings::EncodeText(const QString &Text)
-{
-    const QString text = TrimText(Text);
-    // A text that only looks coded is coded too, so that it reads back as itself.
-    if (AnsiToString(StringToAnsi(text)) == text && !text.startsWith(Utf7Prefix))
-        return text;
-    return Utf7Prefix + QString::fromLatin1(StringToUtf7(text));
-}
-
-bool TInstallerSettings::DecodeText(const QString &Stored, QString &Text)
-{
-    if (!Stored.startsWith(Utf7Prefix)) {
-        Text = Stored;
-        return true;
-    }
-    const QString coded = Stored.mid(Utf7Prefix.size());
-    for (const QChar c : coded)
-        if (c.unicode() > 0x7E || c.unicode() < 0x20) // UTF-7 is printable ASCII
-            return false;
-    // What does not decode comes back with replacement characters.
-    const QString text = Utf7ToString(coded.toLatin1());
-    if (text.contains(QChar::ReplacementCharacter))
-        return false;
-    Text = text;
-    return true;
-}
-
 void TInstallerSettings::Restore()
 {
     const TIniSnapshot ini = TIniFile(FFileName).Snapshot();
@@ -219,7 +192,7 @@ void TInstallerSettings::RestoreProperty(const TStoredProperty &Property, const 
         Property.SetValue(Ini.ReadInteger(ComponentsSection, Property.Key, 0));
         break;
     case TKind::Text:
-        if (QString text; DecodeText(value, text))
+        if (QString text; DecodeSettingsText(value, text))
             Property.SetValue(TrimText(text));
         break;
     }
@@ -263,7 +236,7 @@ void TInstallerSettings::csMainSave(TIniFile &Ini) const
             value = QString::number(property.Value().toInt());
             break;
         case TKind::Text:
-            value = EncodeText(property.Value().toString());
+            value = EncodeSettingsText(property.Value().toString());
             break;
         }
         Ini.WriteString(ComponentsSection, property.Key, value);

@@ -19,7 +19,6 @@ class TInstallerSettings {
 public:
     static const QString ComponentsSection; // "Components"
     static const QString FormSection;       // "Form"
-    static const QString Utf7Prefix;        // "UTF7-coded:"
 
     // ifsMain: the file, a Windows path.
     TInstallerSettings(TfrmZVOV12Installer &w, QString ifsMain);
@@ -38,9 +37,6 @@ public:
     void Save();
     bool Saved() const { return FSaved; }
 
-    // A text as the file holds it, and back; false when the stored form cannot be read.
-    static QString EncodeText(const QString &Text);
-    static bool DecodeText(const QString &Stored, QString &Text);
 
 private:
     enum class TKind { Checked, ItemIndex, Text };

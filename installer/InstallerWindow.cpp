@@ -2,7 +2,6 @@
 
 #include "Appearance.h"
 #include "BackupPage.h"
-#include "CatalogDownloader.h"
 #include "CatalogsPage.h"
 #include "ComponentsPage.h"
 #include "ConfirmPage.h"
@@ -13,18 +12,17 @@
 #include "GoodNightPage.h"
 #include "Helpers.h"
 #include "InstallList.h"
-#include "InstallationRun.h"
 #include "InstallerPages.h"
 #include "InstallerSettings.h"
 #include "MainProgramMessage.h"
 #include "ModlessMsg.h"
 #include "OptionChecks.h"
-#include "PackageInstaller.h"
 #include "ProgramInfo.h"
 #include "RootDirs.h"
 #include "SelectionControls.h"
 #include "ShellOpen.h"
 #include "WelcomePage.h"
+#include "WholeRun.h"
 #include "WinPath.h"
 #include "WizardBar.h"
 #include "WizardFlow.h"
@@ -308,14 +306,7 @@ TRunOutcome TfrmZVOV12Installer::RunInstallation()
         return FRunInstallation();
     // The install flags and the size estimate must match what the window shows now.
     RefreshSelection();
-    TPackageInstaller catalogPackages(FIdFTPDL, FmtInstall, FState, *this, *FLog);
-    TCatalogDownloader catalogs(FIdFTPDL, catalogPackages, FState, *this, *FLog);
-    const TRunOptions options = RunOptions();
-    catalogs.SetSaveATLAS(options.ATLAS.SaveZIP);
-    catalogs.SetSaveUCAC4(options.UCAC4.SaveZIP);
-    catalogs.SetChecksums(TCatalogChecksums::FromTable(FmtInstall));
-    TInstallationRun run(options, FState, *this, *FLog, FIdFTPDL, FmtInstall, &catalogs);
-    return run.RunInstallation();
+    return RunWholeInstallation(RunOptions(), FState, *this, *FLog, FIdFTPDL, FmtInstall);
 }
 
 TRunOptions TfrmZVOV12Installer::RunOptions() const

@@ -1,7 +1,6 @@
 #pragma once
-// The folder fields' buttons and the checks before a run. The temporary download folder is
-// emptied before every category and deleted with all it holds when the window goes, so the
-// checks refuse any folder whose loss would take the user's own files with it.
+// The folder fields' buttons and the checks before a run, in the window: the checks
+// themselves (TempDirCheck) are the ones the console makes too; here they answer with boxes.
 #include <QString>
 
 #include <optional>
@@ -13,13 +12,13 @@ class TfrmZVOV12Installer;
 
 class TOptionChecks {
 public:
-    static const QString TmpDirCreateError;
-    static const QString TmpDirEmptyError;
-    static const QString TmpDirDriveRootError;
-    static const QString TmpDirRootDirError;
-    static const QString TmpDirHomeError;
-    static const QString TmpDirProgramError;
-    static const QString TmpDirNotEmptyQuestion;
+    static const QString &TmpDirCreateError;
+    static const QString &TmpDirEmptyError;
+    static const QString &TmpDirDriveRootError;   // %1: the folder
+    static const QString &TmpDirRootDirError;     // %1
+    static const QString &TmpDirHomeError;        // %1
+    static const QString &TmpDirProgramError;     // %1
+    static const QString &TmpDirNotEmptyQuestion;
     static const QString NewFolderQuestion;   // %1: the folder
     static const QString NewFolderError;      // %1: the folder
 
@@ -35,9 +34,6 @@ public:
     bool ValidateOptions();
 
 private:
-    bool CheckTempDir(const QString &Dir) const;
-    bool CheckCatalogs() const;
-
     TfrmZVOV12Installer &w;
 };
 

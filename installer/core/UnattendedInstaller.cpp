@@ -11,6 +11,7 @@
 #include "InstallLog.h"
 #include "InstallTable.h"
 #include "InstallerState.h"
+#include "RootDirs.h"
 #include "Selection.h"
 #include "TempDirCheck.h"
 #include "WholeRun.h"
@@ -172,7 +173,8 @@ bool ChecksPass(const TConsoleOptions &o, const TComponentChoices &c,
                 const QString &programFolder, TInstallerState &state)
 {
     const QString text = TrimText(c.TempDir);
-    const QString problem = TempDirProblem(text, {c.V12Directory, c.V10Directory}, programFolder);
+    const QString problem =
+        TempDirProblem(text, {c.V12Directory, c.V10Directory, ZVORootDir}, programFolder);
     if (!problem.isEmpty()) {
         PrintError(QString(problem).replace('\r', '\n'));
         return false;

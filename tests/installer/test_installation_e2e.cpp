@@ -2,6 +2,7 @@
 // server, the pages walked with Next, Install confirmed, and the run to the last page. The
 // installed tree is compared file by file with the packages, and a listing of the whole drive
 // shows that nothing was written outside the places an installation may write to.
+#include "DemoTree.h"
 #include "InstallerWindowFixture.h"
 #include "LnkInfo.h"
 
@@ -130,38 +131,14 @@ protected:
     // belongs under the root: every section of the list but the catalogs.
     int ExtractPackagesForReference()
     {
-        const TIniFile list =
-            TIniFile::FromHostPath(FServerDir.path() + "/ZVODL/InstallList.ini");
-        int packages = 0;
-        for (const QString &section : list.ReadSections()) {
-            if (list.ReadString(section, "Category", "") == "Catalogs")
-                continue;
-            const QString zip = FServerDir.path() + list.ReadString(section, "ServerPath", "")
-                                + list.ReadString(section, "ZipName", "");
-            const QString dest = QString(list.ReadString(section, "DestPath", "")).replace('\\', '/');
-            TZipReader(WindowsPath(zip)).ExtractAll(WindowsPath(FReference.path() + '/' + dest));
-            ++packages;
-        }
-        return packages;
+        return zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path());
     }
 
     // Each installed file with the same bytes as in its package; the installation adds
     // only its root-directory file beside them.
     void ExpectTreeAsPackages()
     {
-        const QStringList expected = zvo::test::FilesUnder(FReference.path());
-        ASSERT_FALSE(expected.isEmpty());
-        const QString root = FDrive.Host("ZVOV12");
-        QMap<QString, QString> installed; // lower case -> as on disk
-        for (const QString &file : zvo::test::FilesUnder(root))
-            installed.insert(file.toLower(), file);
-        for (const QString &file : expected) {
-            SCOPED_TRACE(file.toStdString());
-            ASSERT_TRUE(installed.contains(file.toLower()));
-            EXPECT_EQ(ReadHost(root + '/' + installed.take(file.toLower())),
-                      ReadHost(FReference.path() + '/' + file));
-        }
-        EXPECT_EQ(installed.keys(), QStringList({"inifiles/rootdirs.ini"}));
+        zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
     }
 
     // The log file's lines without their time stamps; each stamped line checked for its form.

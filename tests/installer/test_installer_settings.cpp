@@ -1,6 +1,7 @@
 // The settings file beside the installer: what a close writes, what the next start restores,
 // what it skips, and that the download client's "Server" section survives every write.
 #include "InstallerWindowFixture.h"
+#include "SettingsText.h"
 
 #include "CodePage.h"
 #include "ComponentTreeView.h"
@@ -251,13 +252,13 @@ TEST(installer_SettingsText, TextsTheCodePageCannotHoldAreCodedAndReadBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QString stored = TInstallerSettings::EncodeText(c.text);
+        const QString stored = EncodeSettingsText(c.text);
         if (!c.stored.isEmpty() || c.text.isEmpty())
             EXPECT_EQ(stored, c.stored);
         else
             EXPECT_TRUE(stored.startsWith("UTF7-coded:"));
         QString back;
-        ASSERT_TRUE(TInstallerSettings::DecodeText(stored, back));
+        ASSERT_TRUE(DecodeSettingsText(stored, back));
         EXPECT_EQ(back, c.text.trimmed());
     }
 }

@@ -38,8 +38,6 @@ public:
     void LogChanged() override {}
     void RunStarted() override {}
     void RunEnded() override {}
-    void ShowPage(int) override {}
-    void ResetWizard() override {}
 };
 
 // A box in a benchmark means the run went wrong: stop at once rather than time a failure.

@@ -1,10 +1,12 @@
 #pragma once
 // Reading ZIP archives: the entry list, and extraction of every entry under a destination
 // folder with its relative path. Entries are streamed in fixed chunks, so memory stays flat
-// whatever their size, and each file is written beside its target and renamed into place
-// when complete: an interrupted or failed extraction never leaves a half file under a real
-// name. Names that would land outside the destination (absolute, with a drive, climbing with
-// "..") and symbolic links are refused for the whole archive before anything is written.
+// whatever their size, and each file is written to a side file (TSaveFile) that takes its
+// name when complete: an interrupted or failed extraction never leaves a half file under a
+// real name. Names that would land outside the destination (absolute, with a drive, climbing
+// with ".."), names Windows would not take as written (the outside-name rule), paths too long
+// for Windows and symbolic links are refused for the whole archive before anything is
+// written.
 #include "Error.h"
 
 #include <QDateTime>
@@ -12,10 +14,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 typedef struct zip zip_t;
+typedef struct zip_stat zip_stat_t;
 
 namespace zvo {
+
+struct TZipWork;
 
 // Any failure to open, check or extract an archive; Message() names the archive or entry.
 class EZipError : public EZVOError {
@@ -32,7 +38,7 @@ public:
 struct TZipEntry {
     QString Name;          // as stored, with "/" or "\" between folders
     qint64 Size = 0;       // uncompressed
-    QDateTime LastWrite;
+    QDateTime LastWrite;   // in UTC
     bool IsDirectory = false;
     bool IsSymLink = false;
 };
@@ -46,9 +52,11 @@ using TZipProgress = std::function<bool(const QString &entryName, qint64 done, q
 bool IsZipArchive(const QString &winPath);
 
 // The folders and file name an entry's stored name stands for below the destination, with
-// "/" and "\" both taken as separators and "." and empty parts dropped; empty for the
-// destination itself. Throws EZipError for an absolute name, a drive or stream name (":")
-// or any ".." part.
+// "/" and "\" both taken as separators and empty and "." parts dropped; empty for the
+// destination itself. Throws EZipError for an absolute name, one that starts with a drive,
+// and any part the outside-name rule refuses (ComponentFault: "..", ":", control
+// characters, device names, trailing dots or blanks, too long); the message starts with
+// "its name ".
 QStringList ZipEntryPathParts(const QString &name);
 
 class TZipReader {
@@ -64,21 +72,22 @@ public:
     const QList<TZipEntry> &Entries() const { return FEntries; }
 
     // Writes every entry under `destDir` (created when missing): folders made, files
-    // replaced, last-write times from the entries. Every name is checked before the first
-    // write. Throws EZipError on a refused name, a damaged entry (CRC or length) or a write
-    // that fails, and EZipStopped when the callback asks to stop.
+    // replaced, last-write times from the entries. Every name and path is checked before
+    // the first write. Throws EZipError on a refused name, a damaged entry (CRC or length)
+    // or a write that fails, and EZipStopped when the callback asks to stop.
     void ExtractAll(const QString &destDir, const TZipProgress &progress = {});
 
 private:
     void ReadEntries();
-    void CheckNames() const;
-    void ExtractFile(int index, const QString &destDir, const QString &hostTarget,
-                     const TZipProgress &progress);
+    void CheckNames(const QString &destDir) const;
+    void ExtractFile(int index, const QString &winTarget, const QString &hostTarget,
+                     bool replaces, const TZipProgress &progress, TZipWork &work);
     QString EntryError(int index, const QString &why) const;
 
     QString FFileName;
     zip_t *FArchive = nullptr;
     QList<TZipEntry> FEntries;
+    std::vector<zip_stat_t> FStats; // libzip's record of each entry
 };
 
 } // namespace zvo

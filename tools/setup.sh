@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config libgtest-dev
-  qt6-base-dev libcurl4-openssl-dev libzip-dev libsqlite3-dev libssl-dev
+  qt6-base-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libsqlite3-dev libssl-dev
   python3-pyftpdlib python3-openssl openssl
   liblnk-utils e2fsprogs sqlite3 zip unzip libarchive-tools xvfb xauth
 )

@@ -2,6 +2,7 @@
 // with their relative paths, hostile names and links are refused before anything is written,
 // and a damaged entry, a stop or a failed write never leaves a half file under a real name.
 #include "FileSystem.h"
+#include "SaveFile.h"
 #include "TempDrive.h"
 #include "ZipReader.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -30,6 +32,8 @@ struct TSpec {
     bool Store = false;   // no compression, so the data can be found and damaged
     bool Link = false;    // a Unix symbolic link whose target is the content
     time_t LastWrite = 0; // 0: libzip's default (now)
+    bool Unflagged = false; // the name's bytes without the UTF-8 flag (as libzip guesses)
+    zip_int32_t Method = ZIP_CM_DEFAULT; // unless Store
 };
 
 void writeZip(const QString &host, const std::vector<TSpec> &entries)
@@ -44,12 +48,14 @@ void writeZip(const QString &host, const std::vector<TSpec> &entries)
         } else {
             zip_source_t *src =
                 zip_source_buffer(za, e.Content.constData(), zip_uint64_t(e.Content.size()), 0);
-            index = zip_file_add(za, e.Name.constData(), src, ZIP_FL_ENC_UTF_8);
+            index = zip_file_add(za, e.Name.constData(), src,
+                                 e.Unflagged ? ZIP_FL_ENC_GUESS : ZIP_FL_ENC_UTF_8);
         }
         ASSERT_GE(index, 0) << e.Name.constData() << ": " << zip_strerror(za);
         const zip_uint64_t i = zip_uint64_t(index);
-        if (e.Store)
-            zip_set_file_compression(za, i, ZIP_CM_STORE, 0);
+        if (e.Store || e.Method != ZIP_CM_DEFAULT) {
+            ASSERT_EQ(zip_set_file_compression(za, i, e.Store ? ZIP_CM_STORE : e.Method, 0), 0);
+        }
         if (e.Link)
             zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFLNK | 0777) << 16);
@@ -161,6 +167,28 @@ TEST(ZipReader, ExtractsFoldersAndNestedPathsWithTheirTimes)
             << file;
 }
 
+// Stored and deflated entries are inflated and checked by the reader itself, others by
+// libzip; each of any length arrives whole, across chunk boundaries too.
+TEST(ZipReader, ExtractsEntriesOfEveryMethodAndLength)
+{
+    TempDrive drive;
+    std::vector<TSpec> entries;
+    for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE, ZIP_CM_BZIP2}) {
+        for (const qsizetype size : {0, 1, 65536, 3 * 65536 + 100, 1200000}) {
+            TSpec e;
+            e.Name = QByteArray::number(method) + "/" + QByteArray::number(size) + ".bin";
+            e.Content = filler(size, char(size + method));
+            e.Method = method;
+            entries.push_back(e);
+        }
+    }
+    writeZip(drive.Host("in.zip"), entries);
+
+    TZipReader("C:\\in.zip").ExtractAll("C:\\Dest\\");
+    for (const TSpec &e : entries)
+        EXPECT_EQ(drive.ReadFile("Dest/" + QString(e.Name)), e.Content) << e.Name.constData();
+}
+
 TEST(ZipReader, ReplacesFilesAndFindsFoldersWithoutRegardToCase)
 {
     TempDrive drive;
@@ -215,6 +243,116 @@ TEST(ZipReader, RefusesNamesThatLeaveTheDestinationBeforeWritingAnything)
         EXPECT_FALSE(QFileInfo::exists(drive.Host(c.Lands)));
         EXPECT_EQ(HostTree(drive.HostRoot()), QStringList({"Work", "in.zip"}));
     }
+}
+
+// Names the rule takes arrive as they are: the longest file name a component may have, "%"
+// that a careless message or format would eat, and a name like the side files of another
+// writer.
+TEST(ZipReader, ExtractsEveryNameTheRuleTakesUnchanged)
+{
+    TempDrive drive;
+    const QByteArray longest(255, 'n');
+    const std::vector<TSpec> entries = {{"sub/" + longest, "long"}, {"100%.txt", "percent"},
+                                        {"%1%2.dat", "args"},       {"%s%n/%d.txt", "format"},
+                                        {"x", "plain"},             {".x.zvonew", "side"}};
+    writeZip(drive.Host("in.zip"), entries);
+
+    TZipReader("C:\\in.zip").ExtractAll("C:\\Dest\\");
+    EXPECT_EQ(HostTree(drive.Host("Dest")),
+              QStringList({"%1%2.dat", "%s%n", "%s%n/%d.txt", ".x.zvonew", "100%.txt", "sub",
+                           "sub/" + QString(longest), "x"}));
+    for (const TSpec &e : entries)
+        EXPECT_EQ(drive.ReadFile("Dest/" + QString(e.Name)), e.Content) << e.Name.constData();
+}
+
+// Names Windows would not take as written, or would take as something else, and paths too
+// long for it; each refuses the whole archive before its harmless first entry. Control
+// characters are refused also in names without the UTF-8 flag, which libzip shows as CP437
+// (with the flag, libzip writes no ESC and refuses to open an archive that has one).
+TEST(ZipReader, RefusesNamesTheRuleRefusesBeforeWritingAnything)
+{
+    TempDrive drive;
+    QByteArray deep;
+    while (deep.size() <= 32767)
+        deep += QByteArray(250, 'd') + '/';
+    enum TFlag { Utf8, Unflagged };
+    struct Case {
+        QByteArray Name;
+        TFlag Flag;
+        QString Reason;
+    } const cases[] = {
+        {"a\rb.txt", Utf8, "its name holds a control character"},
+        {"a\nb.txt", Utf8, "its name holds a control character"},
+        {"a\rb.txt", Unflagged, "its name holds a control character"},
+        {"a\nb.txt", Unflagged, "its name holds a control character"},
+        {"sub/a\x1b[2J.txt", Unflagged, "its name holds a control character"},
+        {"bell\x07/x.txt", Unflagged, "its name holds a control character"},
+        {"notes.txt:hidden", Utf8, "its name names a drive or stream"},
+        {"sub/CON.txt", Utf8, "its name is a device name on Windows"},
+        {"name.", Utf8, "its name ends with a dot or blank"},
+        {"folder /x.txt", Utf8, "its name ends with a dot or blank"},
+        {". /x.txt", Utf8, "its name is \".\" to Windows"},
+        {"%1%2/..", Utf8, "its name climbs with \"..\""},
+        {QByteArray(256, 'n'), Utf8, "its name is longer than 255 characters"},
+        {deep + "x.txt", Utf8, "its path is longer than 32767 characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << QString(c.Name).left(40).toStdString() << " flag "
+                                        << c.Flag);
+        clear(drive);
+        writeZip(drive.Host("in.zip"),
+                 {{"good.txt", "fine"}, {c.Name, "bad", false, false, 0, c.Flag == Unflagged}});
+        EXPECT_EQ(TZipReader("C:\\in.zip").Entries()[1].Name, QString(c.Name));
+
+        const QString error = extractError("C:\\in.zip", "C:\\Work\\Dest\\");
+        EXPECT_TRUE(error.contains(QString(c.Name))) << error.left(200).toStdString();
+        EXPECT_TRUE(error.contains("(" + c.Reason)) << error.left(200).toStdString();
+        EXPECT_TRUE(error.contains("nothing was extracted"));
+        EXPECT_EQ(HostTree(drive.HostRoot()), QStringList({"in.zip"}));
+    }
+}
+
+// The side file's name is known in advance here: a hard link and a symbolic link to a file
+// outside are planted there. The extraction takes another name and leaves both alone.
+TEST(ZipReader, NeverWritesThroughALinkPlantedAtTheSideName)
+{
+    TempDrive drive;
+    for (const bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        clear(drive);
+        drive.WriteFile("Outside/secret.txt", "secret");
+        QDir().mkpath(drive.Host("Dest"));
+        writeZip(drive.Host("in.zip"), {{"x.txt", "new"}});
+        SeedSideNames(20240611);
+        TSaveFile probe(drive.Host("Dest/probe"));
+        ASSERT_TRUE(probe.Open());
+        const QString side = QFileInfo(probe.SideName()).fileName();
+        probe.Cancel();
+        SeedSideNames(20240611);
+        const QByteArray outside = QFile::encodeName(drive.Host("Outside/secret.txt"));
+        const QByteArray planted = QFile::encodeName(drive.Host("Dest/" + side));
+        ASSERT_EQ(hard ? ::link(outside.constData(), planted.constData())
+                       : ::symlink(outside.constData(), planted.constData()),
+                  0);
+
+        TZipReader("C:\\in.zip").ExtractAll("C:\\Dest\\");
+        EXPECT_EQ(drive.ReadFile("Dest/x.txt"), "new");
+        EXPECT_EQ(drive.ReadFile("Outside/secret.txt"), "secret");
+        EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({side, "x.txt"}));
+        EXPECT_EQ(QFileInfo(drive.Host("Dest/" + side)).isSymLink(), !hard);
+    }
+}
+
+// A folder where a file entry goes fails the extraction there and stays as it was.
+TEST(ZipReader, AFolderAtAFileEntryFailsWithoutTouchingIt)
+{
+    TempDrive drive;
+    drive.WriteFile("Dest/Docs/inner.txt", "inner");
+    writeZip(drive.Host("in.zip"), {{"first.txt", "1"}, {"docs", filler(200000, 4)}});
+
+    const QString error = extractError("C:\\in.zip", "C:\\Dest\\");
+    EXPECT_EQ(error, "Cannot write C:\\Dest\\docs: a folder of that name exists");
+    EXPECT_EQ(HostTree(drive.Host("Dest")), QStringList({"Docs", "Docs/inner.txt", "first.txt"}));
 }
 
 TEST(ZipReader, RefusesSymbolicLinkEntries)

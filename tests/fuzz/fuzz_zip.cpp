@@ -7,6 +7,8 @@
 #include "Drives.h"
 #include "FileSystem.h"
 #include "FuzzSupport.h"
+#include "OutsideName.h"
+#include "SaveFile.h"
 #include "WinPath.h"
 #include "ZipReader.h"
 
@@ -41,7 +43,7 @@ void checkNothingOutside()
         const QString path = QDir(root).relativeFilePath(it.next());
         FUZZ_CHECK(path == "in.zip" || path == "out" || path.startsWith("out/"),
                    "written outside the destination: " + Shown(path));
-        FUZZ_CHECK(!path.endsWith(".zvonew"), "side file left: " + Shown(path));
+        FUZZ_CHECK(!IsSideFileName(QFileInfo(path).fileName()), "side file left: " + Shown(path));
     }
 }
 
@@ -49,9 +51,7 @@ void checkParts(const QString &name)
 {
     try {
         for (const QString &part : ZipEntryPathParts(name))
-            FUZZ_CHECK(!part.isEmpty() && part != "." && part != ".." && !part.contains('/')
-                           && !part.contains('\\') && !part.contains(':'),
-                       Shown(name) + " gives the part " + Shown(part));
+            FUZZ_CHECK(IsAcceptableComponent(part), Shown(name) + " gives the part " + Shown(part));
     } catch (const EZipError &) {
     }
 }

@@ -4,17 +4,16 @@
 #include "FileSystem.h"
 #include "OutsideName.h"
 #include "SaveFile.h"
+#include "TargetTree.h"
 #include "WinPath.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -215,145 +214,6 @@ private:
     qint64 FBufferStart = 0;
     qint64 FBufferLength = 0;
     zip_error_t FError;
-};
-
-// Folders below the destination, found without regard to case as every path of the system
-// is, and made with the case given when missing. Each folder is listed once, with the kind
-// of each name from the listing, so a large archive costs no listing or stat per file. A
-// folder reached through a link that leads out of the destination is refused.
-class TTargetTree {
-public:
-    explicit TTargetTree(const QString &destHost)
-        : FDestHost(destHost), FRoot(QFileInfo(destHost).canonicalFilePath())
-    {}
-
-    struct TFile {
-        QString Host;
-        bool Exists = false;   // a file or link of that name is replaced
-        bool IsFolder = false; // a folder has the name
-    };
-
-    // The host path of the folder made of the parts, created with its parents.
-    QString Folder(const QStringList &parts) { return Resolve(parts, parts.size()).Host; }
-
-    // Where the file of the parts is written; its folders are created.
-    TFile File(const QStringList &parts)
-    {
-        TFolder &folder = Resolve(parts, parts.size() - 1);
-        unsigned char kind = DT_REG;
-        const QString name = folder.Find(parts.last(), &kind);
-        return {folder.Host + '/' + name, kind != NewName, kind == DT_DIR};
-    }
-
-private:
-    static constexpr unsigned char NewName = 0xFF;
-
-    struct TFolder {
-        QString Host;
-        QHash<QString, unsigned char> Exact; // name: its kind (DT_DIR, DT_REG, DT_LNK, ...)
-        QHash<QString, QString> Folded;
-
-        void Add(const QString &name, unsigned char kind)
-        {
-            Exact.insert(name, kind);
-            Folded.insert(name.toCaseFolded(), name);
-        }
-        // The existing name matching `name`, preferring an exact match, with its kind in
-        // `kind`; a new name is kept with the case given and the kind `kind` held, and
-        // `kind` becomes NewName.
-        QString Find(const QString &name, unsigned char *kind)
-        {
-            auto exact = Exact.constFind(name);
-            if (exact != Exact.constEnd()) {
-                *kind = exact.value();
-                return name;
-            }
-            const QString found = Folded.value(name.toCaseFolded());
-            if (!found.isEmpty()) {
-                *kind = Exact.value(found);
-                return found;
-            }
-            Add(name, *kind);
-            *kind = NewName;
-            return name;
-        }
-    };
-
-    TFolder &Resolve(const QStringList &parts, qsizetype count)
-    {
-        const QString key = QStringList(parts.mid(0, count)).join('/').toCaseFolded();
-        auto it = FFolders.find(key);
-        if (it != FFolders.end())
-            return it->second;
-        TFolder folder;
-        bool made = false;
-        if (count == 0) {
-            folder.Host = FRoot;
-            if (FRoot.isEmpty())
-                throw EZipError(QStringLiteral("Cannot create the destination folder %1")
-                                    .arg(WindowsPath(FDestHost)));
-        } else {
-            TFolder &parent = Resolve(parts, count - 1);
-            unsigned char kind = DT_DIR;
-            folder.Host = parent.Host + '/' + parent.Find(parts.at(count - 1), &kind);
-            // A folder of the listing is inside: its parent is, and it is no link.
-            if (kind != DT_DIR)
-                made = MakeFolder(folder.Host);
-            if (!made && kind != DT_DIR)
-                CheckInside(folder.Host);
-        }
-        if (!made) // a new folder is empty
-            List(folder);
-        return FFolders.emplace(key, std::move(folder)).first->second;
-    }
-
-    // True when made; false when something of that name exists.
-    static bool MakeFolder(const QString &host)
-    {
-        if (::mkdir(QFile::encodeName(host).constData(), 0777) == 0)
-            return true;
-        const int error = errno;
-        if (error == EEXIST)
-            return false;
-        throw EZipError(QStringLiteral("Cannot create the folder %1: %2")
-                            .arg(WindowsPath(host), QString::fromLocal8Bit(std::strerror(error))));
-    }
-
-    static void List(TFolder &folder)
-    {
-        DIR *dir = ::opendir(QFile::encodeName(folder.Host).constData());
-        if (!dir)
-            return;
-        while (const dirent *e = ::readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                folder.Add(QFile::decodeName(e->d_name), e->d_type);
-        }
-        ::closedir(dir);
-    }
-
-    // A name that exists in a folder already inside: a real folder is inside too; a link
-    // must lead to a folder inside.
-    void CheckInside(const QString &host) const
-    {
-        const QByteArray path = QFile::encodeName(host);
-        struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            return;
-        if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            throw EZipError(QStringLiteral("Cannot create the folder %1: a file of that name "
-                                           "exists")
-                                .arg(WindowsPath(host)));
-        const QString real = QFileInfo(host).canonicalFilePath();
-        if (real != FRoot && !real.startsWith(FRoot + '/'))
-            throw EZipError(QStringLiteral("The folder %1 leads outside the destination")
-                                .arg(WindowsPath(host)));
-    }
-
-    QString FDestHost;
-    QString FRoot;
-    // A map keeps its values in place while others are added, so a parent found by
-    // Resolve stays valid while its children are.
-    std::map<QString, TFolder> FFolders;
 };
 
 // An entry's data as it is read. Stored and deflated entries are read as stored through
@@ -597,9 +457,52 @@ void TZipReader::CheckNames(const QString &destDir) const
     }
 }
 
+namespace {
+
+// Free bytes where a folder (made or not yet) goes: on the drive of its nearest existing
+// ancestor; -1 when that cannot be told.
+qint64 FreeBytesFor(const QString &hostFolder)
+{
+    QString folder = hostFolder;
+    struct statvfs fs;
+    while (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return -1;
+        const qsizetype slash = folder.lastIndexOf('/');
+        if (slash <= 0)
+            return -1;
+        folder.truncate(slash);
+    }
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+QString MegabytesText(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+} // namespace
+
+// The entries' stated sizes against the drive's free space, before anything is written. A
+// disk that fills anyway (the sizes lie, or others write meanwhile) fails at that write.
+void TZipReader::CheckFreeSpace(const QString &destDir) const
+{
+    qint64 needed = 0;
+    for (const TZipEntry &entry : FEntries)
+        if (!entry.IsDirectory)
+            needed += entry.Size;
+    const qint64 free = FreeBytesFor(HostPath(IncludeTrailingBackslash(destDir)));
+    if (free >= 0 && needed > free)
+        throw EZipError(QStringLiteral("The files of ") + FFileName + QStringLiteral(" need ")
+                        + MegabytesText(needed) + QStringLiteral(", but the drive of ") + destDir
+                        + QStringLiteral(" has ") + MegabytesText(free)
+                        + QStringLiteral(" free; nothing was extracted"));
+}
+
 void TZipReader::ExtractAll(const QString &destDir, const TZipProgress &progress)
 {
     CheckNames(destDir);
+    CheckFreeSpace(destDir);
     if (!ForceDirectories(destDir))
         throw EZipError(QStringLiteral("Cannot create the destination folder %1").arg(destDir));
     TTargetTree tree(HostPath(IncludeTrailingBackslash(destDir)));

@@ -73,13 +73,15 @@ public:
 
     // Writes every entry under `destDir` (created when missing): folders made, files
     // replaced, last-write times from the entries. Every name and path is checked before
-    // the first write. Throws EZipError on a refused name, a damaged entry (CRC or length)
+    // the first write, and so are the entries' stated sizes against the drive's free space.
+    // Throws EZipError on a refused name, too little space, a damaged entry (CRC or length)
     // or a write that fails, and EZipStopped when the callback asks to stop.
     void ExtractAll(const QString &destDir, const TZipProgress &progress = {});
 
 private:
     void ReadEntries();
     void CheckNames(const QString &destDir) const;
+    void CheckFreeSpace(const QString &destDir) const;
     void ExtractFile(int index, const QString &winTarget, const QString &hostTarget,
                      bool replaces, const TZipProgress &progress, TZipWork &work);
     QString EntryError(int index, const QString &why) const;

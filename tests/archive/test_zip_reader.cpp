@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -519,4 +520,65 @@ TEST(ZipReader, RecognisesArchivesBySignature)
     EXPECT_FALSE(IsZipArchive("C:\\short.zip"));
     EXPECT_FALSE(IsZipArchive("C:\\missing.zip"));
     EXPECT_THROW(TZipReader("C:\\text.zip"), EZipError);
+}
+
+// Deep folder paths: past the whole-path limit they are refused at once, before anything is
+// written; within it the folders are found level by level in time linear in the depth.
+TEST(ZipReader, DeepFolderPathsAreHandledInLinearTime)
+{
+    TempDrive drive;
+    const struct {
+        int levels;
+        bool refused;
+    } cases[] = {{30000, true}, {1000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.levels);
+        clear(drive);
+        QByteArray name;
+        for (int i = 0; i < c.levels; ++i)
+            name += "a/";
+        writeZip(drive.Host("in.zip"), {{"first.txt", "1"}, {name + "deep.txt", "deep"}});
+        QElapsedTimer timer;
+        timer.start();
+        const QString error = extractError("C:\\in.zip", "C:\\D\\");
+        EXPECT_LT(timer.elapsed(), 2000);
+        if (c.refused) {
+            EXPECT_TRUE(error.contains("its path is longer than 32767 characters"))
+                << error.left(300).toStdString();
+            EXPECT_FALSE(QFileInfo::exists(drive.Host("D")));
+        } else if (error.isEmpty()) {
+            QString deep = drive.Host("D/");
+            for (int i = 0; i < c.levels; ++i)
+                deep += "a/";
+            EXPECT_EQ(drive.ReadFile(deep.mid(drive.HostRoot().size() + 1) + "deep.txt"), "deep");
+        } else {
+            // The host's own path limit may come first: a clean failure, nothing half made.
+            EXPECT_TRUE(error.startsWith("Cannot create the folder")) << error.left(300).toStdString();
+            EXPECT_EQ(drive.ReadFile("D/first.txt"), "1");
+        }
+    }
+}
+
+// Stated sizes beyond the drive's free space are refused before anything is written, with
+// both sizes in the message.
+TEST(ZipReader, StatedSizesBeyondTheFreeSpaceAreRefusedFirst)
+{
+    TempDrive drive;
+    std::vector<TSpec> entries;
+    for (int i = 0; i < 2000; ++i)
+        entries.push_back({QByteArray("f") + QByteArray::number(i) + ".bin", "x", true});
+    writeZip(drive.Host("in.zip"), entries);
+    // Each entry states nearly 4 GiB in the central directory: about 8 TB in all.
+    QByteArray zip = drive.ReadFile("in.zip");
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        putLe32(zip, at + 24, 0xFFFFFFF0u);
+    drive.WriteFile("in.zip", zip);
+
+    const QString error = extractError("C:\\in.zip", "C:\\Dest\\Deeper\\");
+
+    EXPECT_TRUE(error.startsWith("The files of C:\\in.zip need 8192000.0 MB, but the drive of "
+                                 "C:\\Dest\\Deeper\\ has "))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(" MB free; nothing was extracted")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(drive.Host("Dest")));
 }

@@ -309,32 +309,38 @@ TRunOutcome TfrmZVOV12Installer::RunInstallation()
     return RunWholeInstallation(RunOptions(), FState, *this, *FLog, FIdFTPDL, FmtInstall);
 }
 
-TRunOptions TfrmZVOV12Installer::RunOptions() const
+TComponentChoices TfrmZVOV12Installer::Choices() const
 {
     using TCatalog = TCatalogsPage::TCatalog;
     const TCatalogsPage &catalogs = *FCatalogs;
     const auto catalog = [&catalogs](TCatalog which) {
-        TRunCatalog c;
-        c.Selected = catalogs.Ticked(which);
-        c.Dir = catalogs.Folder(which);
-        c.SaveZIP = catalogs.SaveZIP(which);
-        return c;
+        return TRunCatalog{catalogs.Ticked(which), catalogs.Folder(which), catalogs.SaveZIP(which)};
     };
-    TRunOptions o;
-    o.V12Directory = FWelcome->V12Directory();
-    o.Backup = FBackup->Backup();
-    o.BackupDir = FBackup->BackupDir();
-    o.Programs = FComponents->ProgramsTicked() && FComponents->Sarvel();
-    o.DesktopIcon = FWelcome->DesktopIcon();
-    o.StartMenuIcon = FWelcome->StartMenuIcon();
-    o.Catalogs = catalogs.CatalogsTicked();
-    o.RIZOV3 = catalog(TCatalog::RIZOV3);
-    o.APASS = catalog(TCatalog::APASS);
-    o.CMC15 = catalog(TCatalog::CMC15);
-    o.ATLAS = catalog(TCatalog::ATLAS);
-    o.UCAC4 = catalog(TCatalog::UCAC4);
-    o.DVDISO = catalog(TCatalog::DVDISO);
-    return o;
+    TComponentChoices c;
+    c.V12Directory = FWelcome->V12Directory();
+    c.V10Directory = FWelcome->V10Directory();
+    c.TempDir = FWelcome->TempDir();
+    c.Backup = FBackup->Backup();
+    c.BackupDir = FBackup->BackupDir();
+    c.Programs = FComponents->ProgramsTicked();
+    c.PgmSarvel = FComponents->Sarvel();
+    c.PgmFendral = FComponents->Fendral();
+    c.PgmScripter = FComponents->Scripter();
+    c.DesktopIcon = FWelcome->DesktopIcon();
+    c.StartMenuIcon = FWelcome->StartMenuIcon();
+    c.Catalogs = catalogs.CatalogsTicked();
+    c.RIZOV3 = catalog(TCatalog::RIZOV3);
+    c.ATLAS = catalog(TCatalog::ATLAS);
+    c.APASS = catalog(TCatalog::APASS);
+    c.CMC15 = catalog(TCatalog::CMC15);
+    c.UCAC4 = catalog(TCatalog::UCAC4);
+    c.DVDISO = catalog(TCatalog::DVDISO);
+    return c;
+}
+
+TRunOptions TfrmZVOV12Installer::RunOptions() const
+{
+    return Choices().RunOptions();
 }
 
 void TfrmZVOV12Installer::SetStatusText(const QString &Text)

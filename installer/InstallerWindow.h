@@ -9,6 +9,7 @@
 #include "InstallTable.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
+#include "ComponentChoices.h"
 #include "RunOptions.h"
 #include "RunOutcome.h"
 #include "WizardPage.h"
@@ -96,6 +97,8 @@ public:
     TRunOutcome RunInstallation();
     // The choices the run reads, as they are now.
     TRunOptions RunOptions() const;
+    // Every choice the pages hold, as the console reads them from the settings file.
+    TComponentChoices Choices() const;
 
     // TInstallerHost
     void SetStatusText(const QString &Text) override;

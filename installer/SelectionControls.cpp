@@ -1,6 +1,5 @@
 #include "SelectionControls.h"
 
-#include "BackupPage.h"
 #include "ComponentTreeView.h"
 #include "ComponentsPage.h"
 #include "ConfirmPage.h"
@@ -115,42 +114,12 @@ void TSelectionControls::BuildConfirmation()
 
 TCatalogTicks TSelectionControls::CatalogTicks() const
 {
-    const TCatalogsPage &catalogs = w.CatalogsPage();
-    TCatalogTicks t;
-    t.Catalogs = catalogs.CatalogsTicked();
-    t.DVDISO = catalogs.Ticked(TCatalog::DVDISO);
-    t.APASS = catalogs.Ticked(TCatalog::APASS);
-    t.ATLAS = catalogs.Ticked(TCatalog::ATLAS);
-    t.CMC15 = catalogs.Ticked(TCatalog::CMC15);
-    t.RIZOV3 = catalogs.Ticked(TCatalog::RIZOV3);
-    t.UCAC4 = catalogs.Ticked(TCatalog::UCAC4);
-    return t;
+    return w.Choices().CatalogTicks();
 }
 
 TConfirmChoices TSelectionControls::ConfirmChoices() const
 {
-    const TWelcomePage &welcome = w.WelcomePage();
-    const TComponentsPage &components = w.ComponentsPage();
-    const TCatalogsPage &catalogs = w.CatalogsPage();
-    const auto catalog = [&catalogs](TCatalog which) {
-        return TConfirmCatalog{catalogs.Ticked(which), catalogs.Folder(which)};
-    };
-    TConfirmChoices c;
-    c.V12Directory = welcome.V12Directory();
-    c.V10Directory = welcome.V10Directory();
-    c.TempDir = welcome.TempDir();
-    c.Backup = w.BackupPage().Backup();
-    c.Programs = components.ProgramsTicked();
-    c.PgmSarvel = components.Sarvel();
-    c.PgmFendral = components.Fendral();
-    c.PgmScripter = components.Scripter();
-    c.Catalogs = catalogs.CatalogsTicked();
-    c.RIZOV3 = catalog(TCatalog::RIZOV3);
-    c.ATLAS2 = catalog(TCatalog::ATLAS);
-    c.APASS = catalog(TCatalog::APASS);
-    c.CMC15 = catalog(TCatalog::CMC15);
-    c.UCAC4 = catalog(TCatalog::UCAC4);
-    return c;
+    return w.Choices().ConfirmChoices();
 }
 
 bool TSelectionControls::eventFilter(QObject *watched, QEvent *event)

@@ -184,23 +184,38 @@ protected:
     bool FMounted = false;
 };
 
+// Stated sizes the drive cannot take are refused before anything is written; a drive that
+// fills anyway (another writer takes the space once the check has passed) and a download
+// into a full drive fail the record cleanly.
 TEST_F(PackageInstallerFullDisk, AFullDiskFailsTheRecordAndLeavesNoHalfFile)
 {
     if (!Mount())
         GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
     FDist.addPackage({"Big.zip", "/ZVODL/Big/",
                       {{"small.txt", "small"}, FixtureEntry::filled("big.bin", 1000000)}});
+    FDist.addPackage({"Mid.zip", "/ZVODL/Mid/",
+                      {{"small.txt", "small"}, FixtureEntry::filled("big.bin", 150000)}});
     struct Case {
         const char *what;
-        QString tmp, dest;
-        QStringList errorStart; // the lines after "Downloading:Big.zip"
+        QString zip, tmp, dest;
+        bool fillDuringExtraction; // 200 000 bytes written by another once extraction began
+        QStringList errorStart;    // the lines after "Downloading:<zip>"
+        QStringList left;          // in the small drive afterwards, its folders aside
     } const cases[] = {
-        {"extraction", "C:\\TMP\\", "C:\\Full\\Dest\\",
+        {"stated sizes too big", "Big.zip", "C:\\TMP\\", "C:\\Full\\Dest\\", false,
          {SP6 + "Direct Extract to C:\\Full\\Dest\\",
           SP9 + "Error extracting C:\\TMP\\Big.zip to C:\\Full\\Dest\\",
-          SP9 + "Exception: Cannot write C:\\Full\\Dest\\big.bin: "}},
-        {"download", "C:\\Full\\TMP\\", FDest,
-         {SP9 + "Error downloading: Big.zip", SP9 + "Exception: "}},
+          SP9 + "Exception: The files of C:\\TMP\\Big.zip need 1.0 MB, but the drive of "
+                "C:\\Full\\Dest\\ has "},
+         {}},
+        {"filled during extraction", "Mid.zip", "C:\\TMP\\", "C:\\Full\\Dest\\", true,
+         {SP6 + "Direct Extract to C:\\Full\\Dest\\",
+          SP9 + "Error extracting C:\\TMP\\Mid.zip to C:\\Full\\Dest\\",
+          SP9 + "Exception: Cannot write C:\\Full\\Dest\\big.bin: "},
+         {"Dest/small.txt", "other.bin"}},
+        {"download", "Big.zip", "C:\\Full\\TMP\\", FDest, false,
+         {SP9 + "Error downloading: Big.zip", SP9 + "Exception: "},
+         {}},
     };
     Connect();
     for (const Case &c : cases) {
@@ -209,21 +224,32 @@ TEST_F(PackageInstallerFullDisk, AFullDiskFailsTheRecordAndLeavesNoHalfFile)
         FState.TmpDLDir = c.tmp;
         QDir().mkpath(HostPath(c.tmp));
         FTable.EmptyDataSet();
-        AddRecord("Pkg", "Big.zip", "/ZVODL/Big/", c.dest);
+        AddRecord("Pkg", c.zip, "/ZVODL/" + QString(c.zip).chopped(4) + "/", c.dest);
+        bool filled = false;
+        FHost.OnProcessMessages = [&](int) {
+            // Once an entry is under way: the space check has passed by then.
+            if (!c.fillDuringExtraction || filled || FHost.StatusTexts.isEmpty()
+                || !FHost.StatusTexts.last().contains("Unzipping"))
+                return;
+            filled = true;
+            FDrive.WriteFile("Full/other.bin", QByteArray(200000, 'o'));
+        };
 
         EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
 
         const QStringList texts = TextsWithoutDisconnect();
         ASSERT_GE(texts.size(), 2 + c.errorStart.size()) << texts.join('\n').toStdString();
-        EXPECT_EQ(texts.mid(0, 2), QStringList({"PROCESSING: BIG.ZIP", SP6 + "Downloading:Big.zip"}));
+        EXPECT_EQ(texts.mid(0, 2), QStringList({"PROCESSING: " + c.zip.toUpper(),
+                                                SP6 + "Downloading:" + c.zip}));
         for (int i = 0; i < c.errorStart.size(); ++i)
             EXPECT_TRUE(texts[2 + i].startsWith(c.errorStart[i])) << texts[2 + i].toStdString();
         // No half file under any name: in the full folder only what was complete.
         QStringList full = HostTree(FDrive.Host("Full"));
         full.removeIf([](const QString &p) { return p == "TMP" || p == "Dest"; });
-        EXPECT_EQ(full, QStringList(c.dest.startsWith("C:\\Full") ? QStringList{"Dest/small.txt"}
-                                                                 : QStringList{}));
+        EXPECT_EQ(full, c.left);
+        FHost.OnProcessMessages = nullptr;
         QDir(FDrive.Host("Full/Dest")).removeRecursively();
+        QFile::remove(FDrive.Host("Full/other.bin"));
         if (!FClient->Connected())
             FClient->Connect();
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ZIP extraction benchmark: the platform's ZIP reader (bench_unzip) against `bsdtar -xf` (when
+# ZIP extraction benchmark: the archive library's ZIP reader (bench_unzip) against `bsdtar -xf` (when
 # installed) and `unzip -o -q` on the same archives, same disk, in one run. Three shapes:
 #   many   FILES small files (256 B to 32 KiB, half base64 text, half random bytes) in 40
 #          folders: the cost per file (system calls, folders, names)

@@ -367,6 +367,7 @@ void TfrmZVOV12Installer::RunStarted()
     FBar->ShowCancelAsStop(true);
     FBar->SetPreviousEnabled(false);
     FBar->SetNextEnabled(false);
+    FBar->SetStyleListEnabled(false);
 }
 
 void TfrmZVOV12Installer::RunEnded()
@@ -378,6 +379,7 @@ void TfrmZVOV12Installer::RunEnded()
     FBar->ShowCancelAsStop(false);
     FBar->SetPreviousEnabled(true);
     FBar->SetNextEnabled(false);
+    FBar->SetStyleListEnabled(true);
 }
 
 } // namespace zvo

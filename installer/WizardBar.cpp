@@ -99,6 +99,11 @@ void TWizardBar::ClickCancel()
         FbtnCancel->click();
 }
 
+void TWizardBar::SetStyleListEnabled(bool enabled)
+{
+    FcmbxVclStyles->setEnabled(enabled);
+}
+
 void TWizardBar::FillStyleList()
 {
     TAppearance::FillStyleList(*FcmbxVclStyles);

@@ -21,6 +21,8 @@ public:
     void SetPreviousEnabled(bool enabled);
     void SetNextEnabled(bool enabled);
     void SetNextCaption(const QString &caption);
+    // Off during a run: a new style in the middle of one would restyle a window at work.
+    void SetStyleListEnabled(bool enabled);
     // Cancel as Stop during a run, and as Cancel again after it.
     void ShowCancelAsStop(bool stop);
     // After a successful run only Next (Finish) is left.

@@ -76,12 +76,28 @@ void TWizardFlow::InstallClick()
     // The run reports; what follows it is decided here, once.
     const TRunOutcome outcome = RunShowingErrors();
     w.State().Abort = false; // a Stop was meant for that run, not for reading the list again
-    if (outcome.End == TRunEnd::Error)
-        return; // the error is shown; the user stays on this page
+    // An error the run ended with is shown; the user stays on this page.
     if (outcome.Completed())
         RunSucceeded();
-    else
+    else if (outcome.End != TRunEnd::Error)
         RunFailed();
+    // Last, so that neither the last file's progress nor the list read again stays shown.
+    w.SetStatusText(EndText(outcome));
+}
+
+QString TWizardFlow::EndText(const TRunOutcome &Outcome)
+{
+    switch (Outcome.End) {
+    case TRunEnd::Completed:
+        return QStringLiteral("Installation complete");
+    case TRunEnd::Stopped:
+        return QStringLiteral("Installation stopped");
+    case TRunEnd::Failed:
+    case TRunEnd::BackupFolderRefused:
+    case TRunEnd::Error:
+        break;
+    }
+    return QStringLiteral("Installation failed");
 }
 
 TRunOutcome TWizardFlow::RunShowingErrors()

@@ -33,6 +33,8 @@ private:
     void InstallClick();
     // The run's outcome; an error it did not handle is shown here, after its clean-up.
     TRunOutcome RunShowingErrors();
+    // What the status panel says once a run is over.
+    static QString EndText(const TRunOutcome &Outcome);
     void RunSucceeded();
     void RunFailed();
 

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QDir>
@@ -113,6 +115,7 @@ TEST_F(installer_Wizard, AnErrorTheRunEndedWithIsShownAndTheUserStaysOnTheConfir
         Click("btnNext");
         ASSERT_EQ(boxes.Messages().size(), 2);
         EXPECT_EQ(boxes.MessageTexts().at(1), reason);
+        EXPECT_EQ(Control<QLabel>("pnlStats")->text(), "Installation failed");
         EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
         EXPECT_EQ(PageName(), "tsConfirm");
         EXPECT_TRUE(Control<QPushButton>("btnPrevious")->isEnabled());
@@ -140,6 +143,7 @@ TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
         EXPECT_TRUE(boxes.MessageTexts().at(1).startsWith("Log saved to"));
     }
     EXPECT_EQ(PageName(), "tsGoodNight");
+    EXPECT_EQ(Control<QLabel>("pnlStats")->text(), "Installation complete");
     EXPECT_FALSE(Control<QPushButton>("btnCancel")->isVisible());
     EXPECT_FALSE(Control<QPushButton>("btnPrevious")->isVisible());
     EXPECT_EQ(Control<QPushButton>("btnNext")->text(), "Finish");
@@ -177,6 +181,10 @@ TEST_F(installer_Wizard, FailedRunSavesTheLogAndReturnsToTheWelcomePageWithTheLi
         EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);
         // Read into an emptied table: each section once.
         EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+        // The panel says how the run ended, not what the list's read showed last.
+        EXPECT_EQ(Control<QLabel>("pnlStats")->text(), end == TRunEnd::Stopped
+                                                          ? "Installation stopped"
+                                                          : "Installation failed");
     }
 }
 
@@ -232,6 +240,7 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
         EXPECT_TRUE(Control<QPushButton>("btnCancel")->isEnabled());
         EXPECT_FALSE(Control<QPushButton>("btnPrevious")->isEnabled());
         EXPECT_FALSE(Control<QPushButton>("btnNext")->isEnabled());
+        EXPECT_FALSE(Control<QComboBox>("cmbxVclStyles")->isEnabled());
         const QCursor *cursor = QApplication::overrideCursor();
         EXPECT_TRUE(cursor && cursor->shape() == Qt::WaitCursor);
         // Prev and Next do nothing during a run.
@@ -265,6 +274,7 @@ TEST_F(installer_Wizard, StopDuringARunAsksThenAbortsAndTheWindowRefusesToCloseM
     EXPECT_EQ(Control<QPushButton>("btnCancel")->text(), "Cancel");
     EXPECT_FALSE(Control<QPushButton>("btnCancel")->isEnabled());
     EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Control<QComboBox>("cmbxVclStyles")->isEnabled());
     // The Stop did not stop reading the list again, which happened once.
     EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
     EXPECT_EQ(Server().commandCount("RETR"), listReads + 1);

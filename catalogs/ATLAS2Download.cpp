@@ -41,8 +41,9 @@ bool TATLAS2Download::DownloadATLAS2(const QString &ServerDir, const QString &Ca
     }
     std::optional<TChecksums> sums;
     if (!FetchArchiveChecksums(FClient, FChecksums, ServerDir, FState.TmpDLDir, FLog, sums)) {
-        ShowMessageDlg("ERROR: " + ChecksumListName, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
-                       TMsgDlgType::mtError);
+        if (!FState.Abort)
+            ShowMessageDlg("ERROR: " + ChecksumListName, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
+                           TMsgDlgType::mtError);
         ClearTemp();
         return false;
     }
@@ -60,8 +61,10 @@ bool TATLAS2Download::DownloadZones(const QString &ServerDir, const QString &D,
         DeleteFiles(D + Z + "\\", QStringLiteral("*.rc2"));
         if (!FPackages.DownloadAndInstall(ServerDir, D, {Z + ".zip"},
                                           FSaveZIP && !FState.NoZIPATLAS, SaveDir, Sums)) {
-            ShowMessageDlg("ERROR: " + Z + ".zip", {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
-                           TMsgDlgType::mtError);
+            // A zone the user stopped is no error to tell them about.
+            if (!FState.Abort)
+                ShowMessageDlg("ERROR: " + Z + ".zip", {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
+                               TMsgDlgType::mtError);
             return false;
         }
         ClearTemp(Z);

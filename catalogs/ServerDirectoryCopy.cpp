@@ -68,8 +68,9 @@ bool TServerDirectoryCopy::FetchSums(const QString &ServerDir, std::optional<TCh
         Sums = FetchChecksumList(FClient, FState.TmpDLDir, listSha256);
         return true;
     } catch (const EZVOError &e) {
-        ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
-                       TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+        if (!FState.Abort) // a transfer the user stopped is no error to tell them about
+            ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
+                           TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
         return false;
     }
 }
@@ -84,8 +85,9 @@ void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &Se
                                 .arg(Entry.FileName, ChecksumListName));
         Fetch(Entry, ServerDir, LocalDir + Entry.FileName, sha256);
     } catch (const EZVOError &e) {
-        ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
-                       TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+        if (!FState.Abort) // a transfer the user stopped is no error to tell them about
+            ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
+                           TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
     }
 }
 

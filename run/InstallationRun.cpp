@@ -62,11 +62,16 @@ TRunOutcome TInstallationRun::RunInstallation()
             FOutcome = TRunOutcome{TRunEnd::Completed, QString(), QString()};
     } catch (const std::exception &e) {
         // The run's own error is the one worth telling; the clean-up still has to happen.
-        // A request that a Stop broke off is the Stop, not an error.
-        if (FState.Abort)
+        // A request that a Stop broke off is the Stop, not an error; the log says where.
+        if (FState.Abort) {
             Fail(TRunEnd::Stopped, QStringLiteral("Stopped by the user"));
-        else
+            try {
+                FLog.AddToLog(QStringLiteral("Stopped by the user"));
+            } catch (...) {
+            }
+        } else {
             Fail(TRunEnd::Error, ErrorMessage(e));
+        }
         try {
             CleanUp();
         } catch (...) {

@@ -104,7 +104,7 @@ TEST_F(CatalogArchives, ATLAS2FetchesEveryZoneAndKeepsTheArchivesWhenAsked)
 }
 
 // A Stop while zone 120 is fetched: the zones before it are complete, zone 120 has lost its
-// old data files, the later zones are untouched.
+// old data files, the later zones are untouched, and no error box follows the Stop.
 TEST_F(CatalogArchives, ATLAS2StoppedWhileAZoneIsFetched)
 {
     AddZones();
@@ -116,11 +116,10 @@ TEST_F(CatalogArchives, ATLAS2StoppedWhileAZoneIsFetched)
             FState.Abort = true;
     };
     test::TDialogScript dialogs;
-    dialogs.Press("OK");
 
     EXPECT_FALSE(FCatalogs->DownloadATLAS2(kAtlasServer, kAtlasDir));
 
-    EXPECT_EQ(dialogs.MessageTexts(), QStringList({"ERROR: 120.zip"}));
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join('|').toStdString();
     EXPECT_EQ(ZoneLines().last(), "PROCESSING Zone: 120");
     QStringList expected;
     for (const QString &Z : zoneNames().mid(0, 8))
@@ -207,13 +206,11 @@ TEST_F(CatalogArchives, UCAC4StoppedDuringTheIndex)
     AddUcac4();
     Connect();
     FHost.OnProcessMessages = [this](int) { FState.Abort = true; };
-    test::TDialogScript dialogs;
-    dialogs.Press("OK"); // the index file that the Stop broke off
+    test::TDialogScript dialogs; // the index file the Stop broke off gets no error box
 
     EXPECT_FALSE(FCatalogs->DownloadUCAC4(kUcacServer, kUcacDir));
 
-    ASSERT_EQ(dialogs.Messages().size(), 1);
-    EXPECT_TRUE(dialogs.Messages()[0].Text.startsWith("Exception getting catalog\n"));
+    EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.MessageTexts().join('|').toStdString();
     EXPECT_EQ(TextsWithoutDisconnect().mid(TextsWithoutDisconnect().indexOf(SP3 + "PROCESSING u4b directory")),
               QStringList({SP3 + "PROCESSING u4b directory", SP6 + "ERROR with u4b zip files"}));
     EXPECT_EQ(Retrieved().size(), 1);

@@ -321,8 +321,13 @@ TEST_F(installer_Installation, StopDuringTheCoreProgramsEndsTheRunAndResetsTheWi
     const QString saved = FDrive.Host("Installer/LOGS/") + installLog.section('\\', -1);
     ASSERT_TRUE(QFileInfo::exists(saved)) << installLog.toStdString();
     const QStringList log = LogFileTexts(WindowsPath(saved));
-    ExpectInOrder(log, {"CHECKING SARVEL CORE PROGRAMS SETTINGS",
-                        "Error installing programs. Stopping installation"});
+    // The Stop ends the category at a stop check, or breaks off the request under way.
+    const qsizetype header = log.indexOf("CHECKING SARVEL CORE PROGRAMS SETTINGS");
+    ASSERT_GE(header, 0);
+    const QStringList after = log.mid(header);
+    EXPECT_TRUE(after.contains("Error installing programs. Stopping installation")
+                || after.contains("Stopped by the user"))
+        << after.join('\n').toStdString();
     EXPECT_TRUE(log.filter("CHECKING IMPORTV10 SETTINGS").isEmpty());
     EXPECT_EQ(listReads(), readsBefore + 1) << "the list is read once after a stop";
 }

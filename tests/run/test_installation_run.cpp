@@ -404,7 +404,7 @@ TEST_F(InstallationRun, AStopWhileConnectingEndsTheRunAsStopped)
     EXPECT_FALSE(Run());
 
     // The Stop is taken while the connection is being made, which it breaks off.
-    EXPECT_EQ(FLog.Lines(), StartLines().mid(0, 4));
+    EXPECT_EQ(FLog.Lines(), StartLines().mid(0, 4) + QStringList{L("Stopped by the user")});
     EXPECT_EQ(FOutcome.End, TRunEnd::Stopped);
     EXPECT_EQ(FOutcome.Step, "connecting to the server");
     ExpectCleanedUp();

@@ -6,19 +6,6 @@
 
 namespace zvo {
 
-namespace {
-
-// Made only of dots and blanks: Windows trims it to "." (stays) or ".." (climbs).
-bool isDotsOnly(const QString &part)
-{
-    for (const QChar c : part)
-        if (c != '.' && c != ' ')
-            return false;
-    return true;
-}
-
-} // namespace
-
 // Unless the installer carries the maker's key, the list comes over an unchecked connection;
 // either way a destination must stay inside the family root. ".." may step back inside it
 // ("Docs\..\Programs"), so climbs are counted; every other part must pass the name rule.
@@ -36,14 +23,16 @@ QString DestPathProblem(const QString &DestPath)
     for (const QString &part : DestPath.split(separators, Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
-        if (isDotsOnly(part)) {
+        // Dots and blanks alone: Windows trims them to "." or "..", and both count as a climb
+        // here, as they always have (only an exact "." stays where it is).
+        const TNameFault fault = ComponentFault(part);
+        if (fault == TNameFault::Dot || fault == TNameFault::Climbs)
             depth -= 1;
-        } else if (const TNameFault fault = ComponentFault(part); fault != TNameFault::None) {
+        else if (fault != TNameFault::None)
             return QStringLiteral("holds \"") + part + QStringLiteral("\", which ")
                  + NameFaultText(fault);
-        } else {
+        else
             depth += 1;
-        }
         if (depth < 0)
             return QStringLiteral("leads out of the installation folder");
     }

@@ -22,14 +22,13 @@ extern "C" void OnStopSignal(int)
     StopSignal.store(true);
 }
 
-void Print(std::FILE *file, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), file);
-    std::fputc('\n', file);
-    std::fflush(file);
-}
-
 } // namespace
+
+void TConsoleHost::PrintLine(std::FILE *File, const QString &Text)
+{
+    std::fputs((Text + '\n').toLocal8Bit().constData(), File);
+    std::fflush(File);
+}
 
 TConsoleHost::TConsoleHost(TInstallLog &Log, TInstallerState &State, TFtpClient &IdFTPDL,
                            std::FILE *Out, std::FILE *Err)
@@ -75,7 +74,7 @@ void TConsoleHost::LogChanged()
     if (lines.size() < FPrintedLines)
         FPrintedLines = 0; // cleared: the new log starts
     for (int i = FPrintedLines; i < lines.size() && FEcho; ++i)
-        Print(FOut, lines.at(i));
+        PrintLine(FOut, lines.at(i));
     FPrintedLines = int(lines.size());
 }
 
@@ -96,14 +95,14 @@ void TConsoleHost::Progress(const QString &Text)
         return;
     FLastProgress = Text;
     FSinceProgress.start();
-    Print(FOut, QStringLiteral("   ... ") + Text);
+    PrintLine(FOut, QStringLiteral("   ... ") + Text);
 }
 
 TModalResult TConsoleHost::AnswerMessage(const TMessageRequest &Request)
 {
     const bool problem = Request.Kind == TMsgDlgType::mtError
                       || Request.Kind == TMsgDlgType::mtWarning;
-    Print(problem ? FErr : FOut, Request.Text);
+    PrintLine(problem ? FErr : FOut, Request.Text);
     for (const TMsgDlgBtn safe : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo})
         if (Request.Buttons.contains(safe))
             return ModalResultOf(safe);
@@ -112,7 +111,7 @@ TModalResult TConsoleHost::AnswerMessage(const TMessageRequest &Request)
 
 void TConsoleHost::AnswerText(const TTextRequest &Request)
 {
-    Print(FOut, Request.Text);
+    PrintLine(FOut, Request.Text);
 }
 
 } // namespace zvo

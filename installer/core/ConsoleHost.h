@@ -39,6 +39,9 @@ public:
     // Off, log lines and progress are not printed (a listing of the components).
     void SetEcho(bool On) { FEcho = On; }
 
+    // One line on standard output or standard error, written out at once.
+    static void PrintLine(std::FILE *File, const QString &Text);
+
     // SIGINT and SIGTERM ask for a Stop from now on instead of ending the program.
     static void CatchStopSignals();
     static bool StopSignalled();

@@ -27,14 +27,12 @@ const QString SettingsFileName = QStringLiteral("ZVOV12InstallSettings.ini");
 
 void PrintOut(const QString &text)
 {
-    std::fputs((text + '\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    TConsoleHost::PrintLine(stdout, text);
 }
 
 void PrintError(const QString &text)
 {
-    std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    TConsoleHost::PrintLine(stderr, text);
 }
 
 // A folder given on the command line: a Windows path as the program knows it, or a path on

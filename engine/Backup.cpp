@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "InstallLog.h"
+#include "InstallerState.h"
 #include "LogStrings.h"
 #include "RootDirs.h"
 
@@ -55,11 +56,19 @@ bool TBackup::Fail(const QString &Name, const QString &Reason)
     return false;
 }
 
+bool TBackup::Stop()
+{
+    FLog.AddToLog(SP9 + "Stopped by the user");
+    return false;
+}
+
 bool TBackup::BackupFiles(const QString &SourceDir, const QString &TargetDir,
                           const QStringList &FileNames)
 {
     const bool targetMade = ForceDirectories(TargetDir);
     for (const QString &entry : FileNames) {
+        if (FState.Abort)
+            return Stop();
         const QString name = NamePart(entry);
         const QString from = SourceDir + name, to = TargetDir + name;
         FLog.AddToLog(SP6 + "Copying " + name + " => " + to);
@@ -69,8 +78,8 @@ bool TBackup::BackupFiles(const QString &SourceDir, const QString &TargetDir,
             return Fail(name, "The backup folder " + TargetDir + " is the folder backed up");
         if (!FileExists(from))
             return Fail(name, "The file " + from + " was not found");
-        if (!CopyFileReplacing(from, to))
-            return Fail(name, "The file could not be copied to " + to);
+        if (!CopyFileReplacing(from, to, FPacer.CopyProgress()))
+            return FState.Abort ? Stop() : Fail(name, "The file could not be copied to " + to);
     }
     return true;
 }

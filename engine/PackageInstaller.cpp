@@ -49,7 +49,8 @@ QString ChecksumOf(const QMap<QString, QString> &Checksums, const QString &name)
 TPackageInstaller::TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
                                      TInstallerState &State, TInstallerHost &Host,
                                      TInstallLog &Log)
-    : FClient(IdFTPDL), FTable(mtInstall), FState(State), FHost(Host), FLog(Log)
+    : FClient(IdFTPDL), FTable(mtInstall), FState(State), FHost(Host), FLog(Log),
+      FPacer(Host, State)
 {
 }
 
@@ -239,8 +240,12 @@ bool TPackageInstaller::SaveCopy(const QString &Name, const QString &L, const QS
 {
     const QString Z = IncludeTrailingBackslash(ZIPSaveDir);
     FLog.AddToLog(SP6 + "Copying: " + L + " to " + Z);
-    if (CopyFileReplacing(L, Z + F))
+    if (CopyFileReplacing(L, Z + F, FPacer.CopyProgress()))
         return true;
+    if (Stopped()) {
+        FLog.AddToLog(SP9 + "Stopped by the user");
+        return false;
+    }
     FLog.AddToLog(SP9 + "Error Copying " + Name + " to " + Z);
     FLog.AddToLog(SP9 + "Exception: " + "The file could not be copied to " + Z + F);
     return false;
@@ -336,7 +341,11 @@ bool TPackageInstaller::CopyNewerFiles(const QString &Tmp, const QString &DestDi
         FLog.AddToLog(SP6 + "Copying " + file.Name);
         // As extraction does, the copy makes a destination that is not there yet.
         ForceDirectories(DestDir);
-        if (!CopyFileReplacing(Tmp + file.Name, target)) {
+        if (!CopyFileReplacing(Tmp + file.Name, target, FPacer.CopyProgress())) {
+            if (Stopped()) {
+                FLog.AddToLog(SP6 + "Stopped by the user");
+                return false;
+            }
             FLog.AddToLog(SP6 + "Error copying " + file.Name);
             FLog.AddToLog(SP6 + "Exception: " + "The file could not be copied to " + target);
             return false;
@@ -358,17 +367,24 @@ bool TPackageInstaller::CopyTree(const QString &Tmp, const QString &D)
     FLog.AddToLog(SP6 + "Copying directory to " + D);
     CopyFolderContent(Tmp, D);
     FHost.SetStatusText(QString());
-    return true;
+    return !Stopped();
 }
 
 void TPackageInstaller::CopyFolderContent(const QString &From, const QString &To)
 {
-    // Files that cannot be copied are passed over: the tree copy does its best.
+    // Files that cannot be copied are passed over: the tree copy does its best. A Stop ends
+    // it; the caller finds Abort set.
     ForceDirectories(To);
-    for (const TSearchRec &file : ListFiles(From))
-        CopyFileReplacing(From + file.Name, To + file.Name);
-    for (const TSearchRec &sub : ListDirectories(From))
+    for (const TSearchRec &file : ListFiles(From)) {
+        if (Stopped())
+            return;
+        CopyFileReplacing(From + file.Name, To + file.Name, FPacer.CopyProgress());
+    }
+    for (const TSearchRec &sub : ListDirectories(From)) {
+        if (Stopped())
+            return;
         CopyFolderContent(From + sub.Name + '\\', To + sub.Name + '\\');
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,11 +414,7 @@ bool TPackageInstaller::ZipProgress(const QString &EntryName, qint64 Position, q
     const bool due = ZipProgressDue(Position, Size);
     if (due)
         FHost.SetStatusText(ZipProgressText(EntryName, Position, Size));
-    if (due || !FSinceInput.isValid() || FSinceInput.elapsed() >= InputPeriodMs) {
-        FHost.ProcessMessages();
-        FSinceInput.start();
-    }
-    return !FState.Abort;
+    return FPacer.Pace(due);
 }
 
 } // namespace zvo

@@ -3,7 +3,8 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
-#include <QElapsedTimer>
+#include "InputPacer.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -73,15 +74,13 @@ private:
     static bool ZipProgressDue(qint64 Position, qint64 Size);
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
-    // Longest time between two chances for input during an extraction.
-    static constexpr qint64 InputPeriodMs = 40;
-
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;
     TInstallerHost &FHost;
     TInstallLog &FLog;
-    QElapsedTimer FSinceInput;
+    // Input during extractions and copies, at least every period however big the file.
+    TInputPacer FPacer;
 };
 
 } // namespace zvo

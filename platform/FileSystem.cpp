@@ -138,7 +138,7 @@ bool RenameFile(const QString &from, const QString &to)
     return !src.isEmpty() && !dst.isEmpty() && QFile::rename(src, dst);
 }
 
-bool CopyFileReplacing(const QString &from, const QString &to)
+bool CopyFileReplacing(const QString &from, const QString &to, const TCopyProgress &progress)
 {
     const QString src = HostPath(from), dst = HostPath(to);
     if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile())
@@ -151,6 +151,8 @@ bool CopyFileReplacing(const QString &from, const QString &to)
         return false;
     static constexpr qint64 chunk = 1 << 20;
     QByteArray buffer(chunk, Qt::Uninitialized);
+    const qint64 size = in.size();
+    qint64 done = 0;
     for (;;) {
         const qint64 n = in.read(buffer.data(), chunk);
         if (n < 0)
@@ -158,6 +160,10 @@ bool CopyFileReplacing(const QString &from, const QString &to)
         if (n == 0)
             break;
         if (!out.Write(buffer.constData(), n))
+            return false;
+        done += n;
+        // Stopped: the side file goes with `out`, and the target stays as it was.
+        if (progress && !progress(done, size))
             return false;
     }
     // The copy takes the source's mode and last-write time, as Windows copies do.

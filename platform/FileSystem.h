@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zvo {
@@ -32,10 +33,16 @@ bool RemoveDirRecursive(const QString &dir);   // the folder and all it holds
 // database in the middle of a transaction).
 bool RemoveFile(const QString &path);
 bool RenameFile(const QString &from, const QString &to);
+// Told the bytes copied so far and the source's size after each piece of a copy; false stops
+// the copy.
+using TCopyProgress = std::function<bool(qint64 done, qint64 size)>;
+
 // Copies through a temporary file beside the target that is then renamed over it, so the
 // target is the old file or the whole new one at every moment; a read-only target is not
-// replaced. The copy keeps the source's last-write time, as Windows copies do.
-bool CopyFileReplacing(const QString &from, const QString &to);
+// replaced. The copy keeps the source's last-write time, as Windows copies do. A copy the
+// progress stops leaves the target as it was and returns false.
+bool CopyFileReplacing(const QString &from, const QString &to,
+                       const TCopyProgress &progress = {});
 
 // Plain files of `dir` matching `mask`, and sub-directories (without "." and ".."); hidden
 // entries only when asked for. Sorted by name without regard to case.

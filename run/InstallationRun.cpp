@@ -189,9 +189,12 @@ bool TInstallationRun::MakeBackup()
         FLog.AddToLog(SP3 + problem, true);
         return Fail(TRunEnd::BackupFolderRefused, problem.trimmed());
     }
-    if (TBackup(FLog).BackupInstallation(B, B + QStringLiteral("Databases\\"),
-                                         B + QStringLiteral("Programs\\")))
+    if (TBackup(FState, FHost, FLog)
+            .BackupInstallation(B, B + QStringLiteral("Databases\\"),
+                                B + QStringLiteral("Programs\\")))
         return true;
+    if (Stopped()) // the user's Stop, not a problem to ask about
+        return false;
     FLog.AddToLog(SP3 + QStringLiteral("Backup Failed"), true);
     const TModalResult answer = ShowCaptionDlg(
         QStringLiteral("Making a backup had problems.\r\r"),

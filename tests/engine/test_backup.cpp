@@ -1,16 +1,19 @@
 // The backup of an existing installation: the backup tree file by file, the exact log lines,
-// the folders with no files, and the failures that end it.
+// the folders with no files, the failures that end it, and input and Stop during big copies.
 #include "Backup.h"
 #include "FamilyFormats.h"
 #include "FileSystem.h"
 #include "InstallLog.h"
+#include "InstallerState.h"
 #include "LogStrings.h"
 #include "RecordingHost.h"
 #include "RootDirs.h"
+#include "SaveFile.h"
 #include "TempDrive.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -94,7 +97,8 @@ protected:
     test::TRecordingHost FHost;
     QDateTime FNow{QDate(2024, 3, 5), QTime(9, 5, 1)};
     TInstallLog FLog{"C:\\LOGS", [this] { return FNow; }};
-    TBackup FBackup{FLog};
+    TInstallerState FState;
+    TBackup FBackup{FState, FHost, FLog};
 };
 
 } // namespace
@@ -146,7 +150,6 @@ TEST_F(Backup, CopiesTheTopLevelOfEveryFolderIntoItsTarget)
           << L(SP6 + "Copying Programs\\ZVOV10DL directory")
           << Copying(p + "ZVOV10DL\\", {"ZVOV10DL.exe"});
     EXPECT_EQ(FLog.Lines(), lines);
-    EXPECT_EQ(FHost.ProcessCalls, 0); // no input is taken during the backup
 }
 
 TEST_F(Backup, TheFixedAndTheSourceNamedNoFilesTexts)
@@ -275,4 +278,97 @@ TEST_F(Backup, BackupFilesUsesOnlyTheNamePartOfEachEntry)
     EXPECT_EQ(FDrive.ReadFile("Out/New/ZVOCommon.dll"), "common");
     EXPECT_EQ(FLog.Lines(),
               QStringList({L(SP6 + "Copying ZVOCommon.dll => C:\\Out\\New\\ZVOCommon.dll")}));
+}
+
+namespace {
+
+// A database of many pieces; sparse, so making it costs no time.
+constexpr qint64 BigDatabaseSize = qint64(48) << 20;
+
+class BackupOfABigDatabase : public Backup {
+protected:
+    void SetUp() override
+    {
+        Backup::SetUp();
+        QFile big(FDrive.Host("ZVO/Databases/photometry.sdb"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(big.resize(BigDatabaseSize));
+    }
+    // Whether the big database is part way through its copy: the log names it, and its side
+    // file in the target folder holds less than the whole.
+    bool CopyUnderWay() const
+    {
+        if (!FLog.Lines().last().endsWith("photometry.sdb"))
+            return false;
+        for (const QFileInfo &file : QDir(FDrive.Host("BK/Databases"))
+                                         .entryInfoList(QDir::Files | QDir::Hidden))
+            if (IsSideFileName(file.fileName()) && file.size() < BigDatabaseSize)
+                return true;
+        return false;
+    }
+
+    // Input at every piece: the calls are the copy's own, not the chance of a timer.
+    TBackup FEveryPiece{FState, FHost, FLog, 0};
+};
+
+} // namespace
+
+TEST_F(BackupOfABigDatabase, TakesInputAllThroughTheCopy)
+{
+    QElapsedTimer clock;
+    QList<qint64> at; // the start, every call, the end
+    bool duringCopy = false;
+    FHost.OnProcessMessages = [&](int) {
+        at << clock.elapsed();
+        duringCopy = duringCopy || CopyUnderWay();
+    };
+    clock.start();
+    at << 0;
+    ASSERT_TRUE(FEveryPiece.BackupInstallation("C:\\BK\\", "C:\\BK\\Databases\\",
+                                               "C:\\BK\\Programs\\"));
+    at << clock.elapsed();
+
+    EXPECT_TRUE(duringCopy);
+    qint64 longest = 0;
+    for (int i = 1; i < at.size(); ++i)
+        longest = std::max(longest, at[i] - at[i - 1]);
+    EXPECT_LE(longest, 50) << "ms without input";
+    EXPECT_EQ(QFileInfo(FDrive.Host("BK/Databases/photometry.sdb")).size(), BigDatabaseSize);
+}
+
+// Stop in the middle of the copy: the backup ends there, and the target is as it was, an
+// earlier backup's file or none, with no side file.
+TEST_F(BackupOfABigDatabase, StopsInTheMiddleOfTheCopyWithNoHalfFile)
+{
+    for (const QByteArray &earlier : {QByteArray(), QByteArray("earlier backup")}) {
+        SCOPED_TRACE(earlier.isEmpty() ? "no earlier backup" : "an earlier backup");
+        QDir(FDrive.Host("BK")).removeRecursively();
+        if (!earlier.isEmpty())
+            FDrive.WriteFile("BK/Databases/photometry.sdb", earlier);
+        FLog.Clear();
+        FState.Abort = false;
+        int callsDuringCopy = 0;
+        FHost.OnProcessMessages = [&](int) {
+            if (CopyUnderWay() && ++callsDuringCopy == 3)
+                FState.Abort = true; // the user's Stop
+        };
+
+        EXPECT_FALSE(FEveryPiece.BackupInstallation("C:\\BK\\", "C:\\BK\\Databases\\",
+                                                    "C:\\BK\\Programs\\"));
+
+        EXPECT_EQ(callsDuringCopy, 3); // nothing more is copied, nor input taken in a copy
+        QStringList expected = {"aavso.sdb", "asteroids.sdb", "astrometry.sdb",
+                                "doublestars.sdb"};
+        if (!earlier.isEmpty())
+            expected << "photometry.sdb";
+        EXPECT_EQ(test::HostTree(FDrive.Host("BK/Databases")), expected);
+        if (!earlier.isEmpty()) { // not printed: it could be the whole database
+            EXPECT_TRUE(FDrive.ReadFile("BK/Databases/photometry.sdb") == earlier);
+        }
+        const QStringList lines = FLog.Lines();
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  QStringList({L(SP6 + "Copying photometry.sdb => C:\\BK\\Databases\\"
+                                       "photometry.sdb"),
+                               L(SP9 + "Stopped by the user")}));
+    }
 }

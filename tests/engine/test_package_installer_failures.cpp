@@ -344,3 +344,47 @@ TEST_F(PackageInstaller, StopBeforeTheCopyEndsTheCategory)
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/Notes.txt")));
     EXPECT_TRUE(TempTree().isEmpty());
 }
+
+// Stop during a local copy, the saved copy of an archive or the copy of a newer file: the
+// name fails with a line that says so, and the target is as it was, with no side file.
+TEST_F(PackageInstaller, StopDuringTheSavedCopyLeavesNoHalfArchive)
+{
+    FDist.addPackage({"z001.zip", "/STARCATS/UCAC4/", {{"z001", "zone 1"}}});
+    QDir().mkpath(FDrive.Host("CAT/ZIPFILES"));
+    Connect();
+    FHost.OnProcessMessages = [this](int) {
+        if (FLog.Lines().last().endsWith("Copying: C:\\TMP\\z001.zip to C:\\CAT\\ZIPFILES\\"))
+            FState.Abort = true;
+    };
+
+    EXPECT_FALSE(FInstaller->DownloadAndInstall("/STARCATS/UCAC4/", FDest, {"z001.zip"}, true,
+                                                "C:\\CAT\\ZIPFILES"));
+
+    const QStringList texts = Texts();
+    EXPECT_EQ(texts.mid(texts.size() - 2),
+              QStringList({SP6 + "Copying: C:\\TMP\\z001.zip to C:\\CAT\\ZIPFILES\\",
+                           SP9 + "Stopped by the user"}));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/ZIPFILES")), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest")));
+}
+
+TEST_F(PackageInstaller, StopDuringTheCopyOfANewerFileKeepsTheOldOne)
+{
+    FDist.addFile("/ZVODL/Notes/", "Notes.txt", "fresh notes");
+    AddRecord("Pkg", "Notes.txt", "/ZVODL/Notes/", FDest);
+    FDrive.WriteFile("ZVO/Dest/Notes.txt", "kept notes");
+    ASSERT_TRUE(SetFileLastWriteTime(FDest + "Notes.txt", QDateTime(QDate(2001, 1, 1), QTime())));
+    Connect();
+    FHost.OnProcessMessages = [this](int) {
+        if (FLog.Lines().last().endsWith(SP6 + "Copying Notes.txt"))
+            FState.Abort = true;
+    };
+
+    EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
+
+    const QStringList texts = Texts();
+    EXPECT_EQ(texts.mid(texts.size() - 2),
+              QStringList({SP6 + "Copying Notes.txt", SP6 + "Stopped by the user"}));
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList{"Notes.txt"});
+    EXPECT_EQ(FDrive.ReadFile("ZVO/Dest/Notes.txt"), "kept notes");
+}

@@ -2,8 +2,10 @@
 #include "FileSystem.h"
 #include "TempDrive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -104,6 +106,56 @@ TEST(Files, CopyReplacesAndKeepsTheSourceTime)
     drive.MakeReadOnly("Dest/src.bin");
     EXPECT_FALSE(CopyFileReplacing("C:\\src.bin", "C:\\Dest\\src.bin"));
     EXPECT_EQ(drive.ReadFile("Dest/src.bin").size(), 3 << 20);
+}
+
+// The progress hears of each piece with the whole size; one that says stop part way leaves the
+// target as it was, whether there was one or not, and no side file.
+TEST(Files, ACopyItsProgressStopsLeavesTheTargetAsItWas)
+{
+    const QByteArray source(3 << 20, 's');
+    struct Case {
+        const char *what;
+        QByteArray earlier; // empty: no target yet
+        int stopAt;         // the call that says stop; 0: none
+    } const cases[] = {
+        {"stopped, no target", {}, 2},
+        {"stopped, a target", "earlier", 2},
+        {"run to the end", "earlier", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDrive drive;
+        drive.WriteFile("src.bin", source);
+        if (c.earlier.isEmpty())
+            QDir().mkpath(drive.Host("Dest"));
+        else
+            drive.WriteFile("Dest/src.bin", c.earlier);
+        QList<qint64> done;
+        const auto progress = [&](qint64 bytes, qint64 size) {
+            EXPECT_EQ(size, source.size());
+            done << bytes;
+            return int(done.size()) != c.stopAt;
+        };
+
+        EXPECT_EQ(CopyFileReplacing("C:\\src.bin", "C:\\Dest\\src.bin", progress),
+                  c.stopAt == 0);
+
+        ASSERT_FALSE(done.isEmpty());
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+        if (c.stopAt) {
+            EXPECT_EQ(done.size(), c.stopAt);
+            EXPECT_LT(done.last(), source.size()); // stopped part way
+            EXPECT_EQ(test::HostTree(drive.Host("Dest")),
+                      c.earlier.isEmpty() ? QStringList() : QStringList{"src.bin"});
+            if (!c.earlier.isEmpty()) { // not printed: it could be the whole copy
+                EXPECT_TRUE(drive.ReadFile("Dest/src.bin") == c.earlier);
+            }
+        } else {
+            EXPECT_EQ(done.last(), source.size());
+            EXPECT_TRUE(drive.ReadFile("Dest/src.bin") == source);
+            EXPECT_EQ(test::HostTree(drive.Host("Dest")), QStringList{"src.bin"});
+        }
+    }
 }
 
 namespace {

@@ -241,3 +241,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "SARVEL FILES NOT SELECTED"},
                     true, false}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// A Stop during the backup's copies is the user's Stop, not a problem with the backup: no
+// question about going on, the run ends as stopped there, and no half file is left.
+TEST_F(RunGuards, AStopDuringTheBackupEndsTheRunAsStopped)
+{
+    for (const char *db : {"aavso.sdb", "asteroids.sdb", "astrometry.sdb", "doublestars.sdb",
+                           "photometry.sdb", "settings.sdb"})
+        FDrive.WriteFile("Inst/ZVO/Databases/" + QString(db), db);
+    FDrive.WriteFile("Inst/ZVO/Programs/ZVOCommon.dll", "common");
+    AddPackages(StandardPackages());
+    FOptions.Backup = FOptions.Programs = true;
+    FOptions.BackupDir = "C:\\Backup";
+    const QString copying = SP6 + "Copying aavso.sdb => C:\\Backup\\Databases\\aavso.sdb";
+    FHost.OnProcessMessages = [&](int) {
+        if (FLog.Lines().last() == L(copying))
+            FState.Abort = true;
+    };
+    TDialogScript dialogs;
+    dialogs.Press("OK");
+
+    EXPECT_FALSE(Run());
+
+    EXPECT_EQ(FOutcome.End, TRunEnd::Stopped);
+    EXPECT_EQ(FOutcome.Step, "making the backup");
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{LogSavedBox()});
+    const QStringList lines = FLog.Lines();
+    const int at = int(lines.indexOf(L(copying)));
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(at + 1), QStringList{L(SP9 + "Stopped by the user")} + DisconnectLines());
+    EXPECT_EQ(HostTree(FDrive.Host("Backup/Databases")), QStringList());
+    ExpectCleanedUp();
+}

@@ -1,0 +1,27 @@
+#include "InputPacer.h"
+
+#include "InstallerHost.h"
+#include "InstallerState.h"
+
+namespace zvo {
+
+TInputPacer::TInputPacer(TInstallerHost &Host, const TInstallerState &State, qint64 PeriodMs)
+    : FHost(Host), FState(State), FPeriodMs(PeriodMs)
+{
+}
+
+bool TInputPacer::Pace(bool Now)
+{
+    if (Now || !FSinceInput.isValid() || FSinceInput.elapsed() >= FPeriodMs) {
+        FHost.ProcessMessages();
+        FSinceInput.start();
+    }
+    return !FState.Abort;
+}
+
+TCopyProgress TInputPacer::CopyProgress()
+{
+    return [this](qint64, qint64) { return Pace(); };
+}
+
+} // namespace zvo

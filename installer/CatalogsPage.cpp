@@ -23,6 +23,7 @@ struct TCatalogRow {
     QString Caption;
     QString BoxHint;
     QString FieldHint;
+    QString Contents; // what the folder receives, for a screen reader
 };
 
 } // namespace
@@ -40,19 +41,23 @@ TCatalogsPage::TCatalogsPage(QWidget *parent)
         "ATLAS2 catalog in addition to the \rRIZOV3, CMC-15, and APASS (DR() catalogs.");
     // In TCatalog's order.
     const TCatalogRow rows[CatalogCount] = {
-        {"DVDISO", " v10 DVD ISO", "Check box to download v10 DVD ISO", "Download path for v10 DVD ISO image"},
-        {"RIZOV3", " RIZOV3", "Check to download RIZOV3 catalog", "Destination path for RIZOV3 catalog"},
-        {"CMC15", " CMC-15", "Check box to download CMC-15 catalog", "Destination path for CMC-15 catalog"},
+        {"DVDISO", " v10 DVD ISO", "Check box to download v10 DVD ISO", "Download path for v10 DVD ISO image",
+         "v10 DVD ISO image"},
+        {"RIZOV3", " RIZOV3", "Check to download RIZOV3 catalog", "Destination path for RIZOV3 catalog",
+         "RIZOV3 catalog"},
+        {"CMC15", " CMC-15", "Check box to download CMC-15 catalog", "Destination path for CMC-15 catalog",
+         "CMC-15 catalog"},
         {"APASS", " APASS (DR9)", "Check to download the APASS (DR9) catalog",
-         "Destination path for APASS (DR9) catalog"},
+         "Destination path for APASS (DR9) catalog", "APASS (DR9) catalog"},
         {"UCAC4", " UCAC4",
          "Check to download the UCAC4 catalog. Unchecking the box disables and unchecks the Save box.\r"
              + ucac4Note,
          "Destination path for UCAC4 catalog\rIMPORTANT! The download time for this catalog is VERY long. "
-         "\rConsider getting only the ATLAS2 catalog in addition to the \rRIZOV3, CMC-15, and APASS (DR() catalogs."},
+         "\rConsider getting only the ATLAS2 catalog in addition to the \rRIZOV3, CMC-15, and APASS (DR() catalogs.",
+         "UCAC4 catalog"},
         {"ATLAS", " ATLAS2",
          "Check to download the ATLAS2 catalog (ZVO version). Unchecking the box disables and unchecks the Save box.",
-         "Download path for ATLAS2 (refcat2, ZVO version)"},
+         "Download path for ATLAS2 (refcat2, ZVO version)", "ATLAS2 catalog"},
     };
 
     auto *grid = new QGridLayout(FgbxCatalogs);
@@ -64,16 +69,20 @@ TCatalogsPage::TCatalogsPage(QWidget *parent)
         FFields[at] = new TDirectoryEdit(QStringLiteral("flx") + row.Name, QString(), FgbxCatalogs);
         FFields[at]->setToolTip(HintText(row.FieldHint));
         FFields[at]->Label()->hide();
+        // The box beside the field says what it is on screen; a screen reader needs it said.
+        FFields[at]->SetFolderName(row.Contents + QStringLiteral(" folder"));
         grid->addWidget(FBoxes[at], at, 0);
         grid->addWidget(FFields[at], at, 1);
     }
-    const auto saveBox = [this](const QString &name) {
+    // Both read "Save": the spoken name says whose ZIP files.
+    const auto saveBox = [this](const QString &name, const QString &catalog) {
         QCheckBox *box = CheckBox(QStringLiteral("Save"), name, "Check to save ZIP files", FgbxCatalogs);
+        box->setAccessibleName(QStringLiteral("Save the %1 ZIP files").arg(catalog));
         box->setEnabled(false);
         return box;
     };
-    FckbxSaveUCAC4 = saveBox(QStringLiteral("ckbxSaveUCAC4"));
-    FckbxSaveATLAS = saveBox(QStringLiteral("ckbxSaveATLAS"));
+    FckbxSaveUCAC4 = saveBox(QStringLiteral("ckbxSaveUCAC4"), QStringLiteral("UCAC4"));
+    FckbxSaveATLAS = saveBox(QStringLiteral("ckbxSaveATLAS"), QStringLiteral("ATLAS2"));
     grid->addWidget(FckbxSaveUCAC4, int(TCatalog::UCAC4), 2);
     grid->addWidget(FckbxSaveATLAS, int(TCatalog::ATLAS), 2);
 

@@ -1,5 +1,7 @@
 #include "ComponentTreeView.h"
 
+#include "ComponentTreeAccessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,6 +83,7 @@ Qt::CheckState MarkOf(TCheckState State)
 TComponentTreeView::TComponentTreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("cktvComponents"));
+    TComponentTreeAccessible::Install();
     setHeaderHidden(true);
     setColumnCount(1);
     setItemDelegate(new TToggleDelegate(this));

@@ -1,7 +1,8 @@
 #pragma once
 // cktvComponents: the component tree model shown as a tree with check marks. A click on a
 // check mark or the space key goes to the model's Toggle, never to the view's own check
-// handling, and the marks always show the model's states.
+// handling, and the marks always show the model's states. A screen reader is told the states
+// as drawn (TComponentTreeAccessible).
 #include "CheckTree.h"
 
 #include <QTreeWidget>

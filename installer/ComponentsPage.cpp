@@ -45,6 +45,7 @@ TComponentsPage::TComponentsPage(QWidget *parent)
     FcktvComponents = new TComponentTreeView(this);
     FcktvComponents->setToolTip(HintText("Check the items to be installed.\rThe AsteroidLC and VarStar examples "
                                          "(24KB - 146MB ZIP files)are used for tutorials. "));
+    FcktvComponents->setAccessibleName(QStringLiteral("Items to be installed"));
     // Also when code changes the tick: a restored setting switches the tree as a click does.
     connect(FckbxPgmSarvel, &QCheckBox::toggled, this, [this] { ckbxPgmSarvelClick(); });
 

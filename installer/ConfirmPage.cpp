@@ -14,6 +14,7 @@ TConfirmPage::TConfirmPage(std::function<bool()> checksBeforeRun, QWidget *paren
     FmemConfirm = new QPlainTextEdit(this);
     FmemConfirm->setObjectName(QStringLiteral("memConfirm"));
     FmemConfirm->setReadOnly(true);
+    FmemConfirm->setAccessibleName(QStringLiteral("Installation summary and log"));
     FmemConfirm->setLineWrapMode(QPlainTextEdit::NoWrap);
     FmemConfirm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FmemConfirm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

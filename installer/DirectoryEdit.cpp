@@ -2,6 +2,7 @@
 
 #include "ImagesIcons.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 
@@ -25,6 +26,17 @@ TDirectoryEdit::TDirectoryEdit(const QString &Name, const QString &LabelCaption,
     FButton->setToolTip(QStringLiteral("Choose a folder"));
     addAction(FButton, QLineEdit::TrailingPosition);
     connect(FButton, &QAction::triggered, this, &TDirectoryEdit::ButtonClick);
+    if (!LabelCaption.isEmpty())
+        SetFolderName(LabelCaption);
+}
+
+void TDirectoryEdit::SetFolderName(const QString &name)
+{
+    setAccessibleName(name);
+    // The button is the one the line edit made for the action; it shows only the icon.
+    for (QObject *shown : FButton->associatedObjects())
+        if (auto *button = qobject_cast<QAbstractButton *>(shown))
+            button->setAccessibleName(QStringLiteral("Browse for the ") + name);
 }
 
 } // namespace zvo

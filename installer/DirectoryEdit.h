@@ -16,6 +16,9 @@ public:
 
     QLabel *Label() const { return FLabel; }
     QAction *Button() const { return FButton; }
+    // What a screen reader calls the field ("ATLAS2 catalog folder") and its button ("Browse
+    // for the ATLAS2 catalog folder"); a field with a caption is named after it.
+    void SetFolderName(const QString &name);
 
 signals:
     void ButtonClick();

@@ -34,6 +34,20 @@ QString FieldCaption(const TDirectoryEdit &Field)
     return label.isEmpty() ? QStringLiteral("Select Directory") : label;
 }
 
+// The nearest folder on the path that exists: given a missing folder, the picker opens in the
+// program's own. With none, the path as it is.
+QString StartFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    for (QString dir = IncludeTrailingBackslash(path);; dir = ParentDir(dir)) {
+        if (DirectoryExists(dir))
+            return dir;
+        if (ParentDir(dir) == dir)
+            return path;
+    }
+}
+
 } // namespace
 
 std::optional<QString> PickFolder(const QString &Caption, const QString &Initial)
@@ -41,7 +55,7 @@ std::optional<QString> PickFolder(const QString &Caption, const QString &Initial
     TFolderRequest request;
     request.Caption = Caption;
     request.AllowNewFolder = true;
-    request.InitialFolder = Initial;
+    request.InitialFolder = StartFolder(Initial);
     const std::optional<QString> picked = TDialogs::BrowseForFolder(request);
     if (!picked || TrimText(*picked).isEmpty())
         return std::nullopt;

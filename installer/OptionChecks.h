@@ -37,8 +37,9 @@ private:
     TfrmZVOV12Installer &w;
 };
 
-// The folder picker on Initial; a chosen folder that does not exist yet is created after
-// asking. The chosen folder with a trailing "\", or nothing for Cancel.
+// The folder picker on Initial, or on the nearest folder above it that exists; a chosen
+// folder that does not exist yet is created after asking. The chosen folder with a trailing
+// "\", or nothing for Cancel.
 std::optional<QString> PickFolder(const QString &Caption, const QString &Initial);
 
 } // namespace zvo

@@ -49,6 +49,8 @@ TWelcomePage::TWelcomePage(TVirtualImageList &images, QWidget *parent)
     auto *tmpDLInfo = new QToolButton(this);
     tmpDLInfo->setObjectName(QStringLiteral("btnTmpDLInfo"));
     tmpDLInfo->setToolTip(QStringLiteral("CLICK ME!"));
+    // The button shows only an image.
+    tmpDLInfo->setAccessibleName(QStringLiteral("About the ") + FflxTempDir->Label()->text());
     images.SetButtonImage(tmpDLInfo, QStringLiteral("Literature_48px"));
     connect(tmpDLInfo, &QToolButton::clicked, [] { TAppearance::btnTmpDLInfoClick(); });
 

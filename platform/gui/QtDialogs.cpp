@@ -3,10 +3,12 @@
 #include "FileSystem.h"
 #include "MemoDialog.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,13 +65,22 @@ QString wrappableAtSeparators(QString text)
     return text.replace('\\', QStringLiteral("\\\u200B"));
 }
 
+// The text as given, without the spaces that let it wrap.
+QString unwrapped(QString shown)
+{
+    return shown.remove(QChar(0x200B));
+}
+
 // A message box that shows its text wrappable at path separators; Ctrl+C copies the text as
-// given, laid out as Windows message boxes copy theirs.
+// given, laid out as Windows message boxes copy theirs, and a screen reader reads it as given.
 class TMessageBox : public QMessageBox {
 public:
     TMessageBox(Icon icon, const QString &title, const QString &text)
         : QMessageBox(icon, title, wrappableAtSeparators(text)), FText(text)
     {
+        for (QLabel *label : findChildren<QLabel *>())
+            if (label->text() == QMessageBox::text())
+                label->setAccessibleName(text);
     }
 
 protected:
@@ -95,8 +106,40 @@ private:
     QString FText;
 };
 
+// A message box as Qt's own interface reports it, but with its text as given: Qt's reads the
+// text shown, spaces for the wrapping included.
+class TAccessibleMessageBox : public QAccessibleWidget {
+public:
+    explicit TAccessibleMessageBox(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        const QString given = unwrapped(static_cast<const QMessageBox *>(widget())->text());
+        switch (t) {
+        case QAccessible::Name:
+            return own.isEmpty() ? given : own; // the title, or the text without one
+        case QAccessible::Value:
+            return given;
+        default:
+            return own;
+        }
+    }
+};
+
+QAccessibleInterface *AccessibleMessageBox(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(QMessageBox::staticMetaObject.className()))
+        if (auto *box = qobject_cast<QMessageBox *>(object))
+            return new TAccessibleMessageBox(box);
+    return nullptr;
+}
+
 TModalResult showQt(const TMessageRequest &r)
 {
+    // Before any box is made: the first interface made for a box is the one kept.
+    static const bool installed = (QAccessible::installFactory(AccessibleMessageBox), true);
+    Q_UNUSED(installed);
     TMessageBox box(iconOf(r.Kind), titleOf(r.Kind), r.Text);
     QList<QPushButton *> buttons;
     for (int i = 0; i < r.Buttons.size(); ++i) {

@@ -271,6 +271,7 @@ TEST_F(installer_OptionChecks, OnlyTheFirstEmptyCatalogIsReportedAndOnlyWithTheG
 TEST_F(installer_OptionChecks, FolderButtonsPickKeepOrCreate)
 {
     FDrive.WriteFile("Picked/x.txt", "x");
+    FDrive.WriteFile("ZVOV12_BACKUP/x.txt", "x");
     Start();
     TDirectoryEdit *field = Control<TDirectoryEdit>("flxBackupDir");
     {
@@ -303,6 +304,38 @@ TEST_F(installer_OptionChecks, FolderButtonsPickKeepOrCreate)
     }
     EXPECT_EQ(field->text(), "C:\\New\\Backup\\");
     EXPECT_TRUE(QFileInfo(FDrive.Host("New/Backup")).isDir());
+}
+
+// Given a folder not made yet, the picker would open in the installer's own folder: it opens
+// in the nearest folder above that exists, for the root fields and the catalog ones alike.
+TEST_F(installer_OptionChecks, ThePickerOpensInTheNearestFolderThatExists)
+{
+    FDrive.WriteFile("Cats/APASS/x", "x");
+    Start();
+    const struct {
+        const char *typed;
+        const char *opened;
+    } cases[] = {
+        {"C:\\Cats\\APASS\\", "C:\\Cats\\APASS\\"},
+        {"C:\\Cats\\APASS", "C:\\Cats\\APASS\\"},
+        {"C:\\Cats\\APASS\\New\\Deeper\\", "C:\\Cats\\APASS\\"},
+        {"  C:\\Cats\\New  ", "C:\\Cats\\"},
+        {"C:\\Nowhere\\", "C:\\"},
+        {"Q:\\Nowhere\\", "Q:\\Nowhere\\"}, // no such drive: as typed, as before
+        {"", ""},
+    };
+    for (const char *name : {"flxBackupDir", "flxAPASS"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(name) + " with " + c.typed);
+            auto *field = Control<TDirectoryEdit>(name);
+            field->setText(c.typed);
+            TDialogScript boxes;
+            boxes.CancelFolder();
+            field->Button()->trigger();
+            ASSERT_EQ(boxes.FolderRequests().size(), 1);
+            EXPECT_EQ(boxes.FolderRequests().first().InitialFolder, QString(c.opened));
+        }
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("Cats/New")));
 }
 
 TEST_F(installer_OptionChecks, EveryRootFieldKeepsItsTextOnCancel)

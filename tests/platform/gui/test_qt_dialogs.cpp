@@ -1,6 +1,7 @@
 // The Qt message boxes behind the dialog service.
 #include "QtDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -93,4 +94,43 @@ TEST(QtDialogs, LongPathsWrapAtTheirSeparators)
     }
     EXPECT_TRUE(copied.contains(request.Text)) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QChar(0x200B)));
+}
+
+// The spaces that let a path wrap are for the eye only: a screen reader spelled each one out.
+// Nothing the box or its parts report carries them, while the text shown does.
+TEST(QtDialogs, AScreenReaderGetsTheTextWithoutItsWrapPoints)
+{
+    TMessageRequest request;
+    request.Text = "Unable to create directory C:\\ZVOV12\\Databases\\";
+    request.Kind = TMsgDlgType::mtError;
+    request.Buttons = {TMsgDlgBtn::mbOK};
+
+    QString shown;
+    QStringList names;
+    QStringList carrying;
+    ShowAndLook(request, [&](QMessageBox *box) {
+        shown = box->text();
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+            for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description,
+                                                 QAccessible::Value, QAccessible::Help}) {
+                if (iface->text(kind).contains(QChar(0x200B)))
+                    carrying << QStringLiteral("role %1, text %2: %3")
+                                    .arg(int(iface->role()))
+                                    .arg(int(kind))
+                                    .arg(iface->text(kind));
+            }
+            names << iface->text(QAccessible::Name);
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i));
+        };
+        QAccessibleInterface *boxInterface = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(boxInterface);
+        EXPECT_EQ(boxInterface->text(QAccessible::Name), "Error");
+        EXPECT_EQ(boxInterface->text(QAccessible::Value), request.Text);
+        walk(boxInterface);
+    });
+
+    EXPECT_TRUE(shown.contains(QChar(0x200B))) << shown.toStdString();
+    EXPECT_TRUE(carrying.isEmpty()) << carrying.join('\n').toStdString();
+    EXPECT_TRUE(names.contains(request.Text)) << names.join(" | ").toStdString(); // the label
 }

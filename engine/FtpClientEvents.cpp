@@ -47,6 +47,7 @@ QString TFtpClientEvents::PanelText(const QString &XferPreString, qint64 AWorkCo
 
 void TFtpClientEvents::IdFTPDLWork(qint64 AWorkCount)
 {
+    FState.Meter.Transferred(AWorkCount);
     if (PanelUpdateDue(AWorkCount)) {
         FHost.SetStatusText(PanelText(FState.XferPreString, AWorkCount));
         FHost.ProcessMessages(); // where a click on Stop is taken during a download

@@ -6,10 +6,13 @@
 
 namespace zvo {
 
+struct TRunProgress;
+
 class TInstallerHost {
 public:
     virtual ~TInstallerHost() = default;
     virtual void SetStatusText(const QString &Text) = 0; // pnlStats, repainted at once
+    virtual void Progress(const TRunProgress &P) = 0;    // the whole run: bytes, speed, time left
     virtual void ProcessMessages() = 0;                  // the only place input is taken
     virtual void LogChanged() = 0;                       // memConfirm shows the log model
     virtual void RunStarted() = 0;                       // Stop caption and image, Prev/Next, cursor

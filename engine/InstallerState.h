@@ -3,6 +3,7 @@
 // the engine holds it by reference; Processing and Abort are the only coordination between
 // the wizard and a run.
 #include "FtpListing.h"
+#include "RunMeter.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ struct TInstallerState {
     TFtpListItem LI;          // the listing entry being processed
     bool NoZIPATLAS = false;  // the ATLAS2 archives are not kept
     bool NoZIPUCAC4 = false;  // the UCAC4 archives are not kept
+    TRunMeter Meter;          // the whole run's progress, told by the steps as they go
 };
 
 } // namespace zvo

@@ -139,8 +139,12 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
             return false;
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
-        if (!DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString(),
-                                rec.SHA256.isEmpty() ? nullptr : &checksum))
+        FState.Meter.BeginItem(rec.ZipName);
+        const bool installed =
+            DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString(),
+                               rec.SHA256.isEmpty() ? nullptr : &checksum);
+        FState.Meter.EndItem();
+        if (!installed)
             return false;
     }
     return true;

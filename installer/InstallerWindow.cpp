@@ -19,6 +19,8 @@
 #include "OptionChecks.h"
 #include "ProgramInfo.h"
 #include "RootDirs.h"
+#include "RunMeter.h"
+#include "RunProgressPanel.h"
 #include "SelectionControls.h"
 #include "ShellOpen.h"
 #include "WelcomePage.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -125,7 +128,12 @@ void TfrmZVOV12Installer::CreateControls()
     FBar = new TWizardBar(imgVList(), this);
     column->addWidget(FBar);
     FpnlStats = InstallerPages::BuildStatusPanel(this);
-    column->addWidget(FpnlStats);
+    FProgress = new TRunProgressPanel(this);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(0);
+    status->addWidget(FpnlStats, 1);
+    status->addWidget(FProgress);
+    column->addLayout(status);
 
     connect(FBar, &TWizardBar::PreviousClicked, this, [this] { FWizard->Navigate(TWizardFlow::TMove::Previous); });
     connect(FBar, &TWizardBar::NextClicked, this, [this] { FWizard->Navigate(TWizardFlow::TMove::Next); });
@@ -176,8 +184,24 @@ void TfrmZVOV12Installer::SetStartDefaults()
 
 void TfrmZVOV12Installer::SetCaptionFromProgramFile()
 {
-    setWindowTitle(QStringLiteral(" ZVO Software Installer   v") + ProgramVersionText()
-                   + QStringLiteral("  ") + FormatDateTime(QStringLiteral("yyyy mmm dd  hh:nn"), ProgramFileTime()));
+    FCaption = QStringLiteral(" ZVO Software Installer   v") + ProgramVersionText()
+             + QStringLiteral("  ") + FormatDateTime(QStringLiteral("yyyy mmm dd  hh:nn"), ProgramFileTime());
+    ShowCaption();
+}
+
+void TfrmZVOV12Installer::ShowCaption()
+{
+    if (isMinimized() && FState.Meter.Running())
+        setWindowTitle(QStringLiteral("%1% -").arg(FProgress->Percent()) + FCaption);
+    else
+        setWindowTitle(FCaption);
+}
+
+void TfrmZVOV12Installer::changeEvent(QEvent *event)
+{
+    TfrmZVO::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        ShowCaption();
 }
 
 void TfrmZVOV12Installer::showEvent(QShowEvent *event)
@@ -347,6 +371,22 @@ void TfrmZVOV12Installer::SetStatusText(const QString &Text)
 {
     FpnlStats->setText(Text);
     FpnlStats->repaint();
+}
+
+void TfrmZVOV12Installer::Progress(const TRunProgress &P)
+{
+    const int before = FProgress->Percent();
+    FProgress->ShowProgress(P);
+    if (FProgress->Percent() != before && isMinimized())
+        ShowCaption();
+}
+
+void TfrmZVOV12Installer::ShowRunEnd(const TRunOutcome &Outcome)
+{
+    if (!Outcome.Completed())
+        FProgress->Clear();
+    ShowCaption();
+    SetStatusText(TWizardFlow::EndText(Outcome));
 }
 
 void TfrmZVOV12Installer::ProcessMessages()

@@ -33,6 +33,7 @@ class TGoodNightPage;
 class TInstallerPage;
 class TInstallerSettings;
 class TOptionChecks;
+class TRunProgressPanel;
 class TSelectionControls;
 class TWelcomePage;
 class TWizardBar;
@@ -82,6 +83,7 @@ public:
     TConfirmPage &ConfirmPage() { return *FConfirm; }
     TGoodNightPage &GoodNightPage() { return *FGoodNight; }
     TWizardBar &Bar() { return *FBar; }
+    TRunProgressPanel &RunProgress() { return *FProgress; }
 
     // Operations of the window; the wizard's live in TWizardFlow.
     void ResetWizard();
@@ -95,6 +97,8 @@ public:
     // The installation run over the window's state, log, client and table, after its
     // clean-up; it never moves the wizard.
     TRunOutcome RunInstallation();
+    // How the run ended, in the status panel; the progress stays only after a completed run.
+    void ShowRunEnd(const TRunOutcome &Outcome);
     // The choices the run reads, as they are now.
     TRunOptions RunOptions() const;
     // Every choice the pages hold, as the console reads them from the settings file.
@@ -102,6 +106,7 @@ public:
 
     // TInstallerHost
     void SetStatusText(const QString &Text) override;
+    void Progress(const TRunProgress &P) override;
     void ProcessMessages() override;
     void LogChanged() override;
     void RunStarted() override;
@@ -111,6 +116,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
@@ -120,6 +126,8 @@ private:
     void CreateControls();
     void SetStartDefaults();
     void SetCaptionFromProgramFile();
+    // The caption, with the run's percentage in front while the window is minimised.
+    void ShowCaption();
     void StartUpdaterIfAsked();
     void SaveSettings(bool AtDestruction);
 
@@ -144,6 +152,8 @@ private:
     std::array<TInstallerPage *, WizardPageCount> FPages{}; // in TWizardPage's order
     TWizardBar *FBar = nullptr;
     QLabel *FpnlStats = nullptr;
+    TRunProgressPanel *FProgress = nullptr;
+    QString FCaption;
     TRunInstallation FRunInstallation;
     bool FTerminated = false;
     bool FShown = false;

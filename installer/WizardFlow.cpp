@@ -82,7 +82,7 @@ void TWizardFlow::InstallClick()
     else if (outcome.End != TRunEnd::Error)
         RunFailed();
     // Last, so that neither the last file's progress nor the list read again stays shown.
-    w.SetStatusText(EndText(outcome));
+    w.ShowRunEnd(outcome);
 }
 
 QString TWizardFlow::EndText(const TRunOutcome &Outcome)

@@ -26,6 +26,8 @@ public:
     void Navigate(TMove Move);
     void ResetWizard();
     void btnCancelClick();
+    // What the status panel says once a run is over.
+    static QString EndText(const TRunOutcome &Outcome);
 
 private:
     void NavigateBeforeConfirm(TMove Move, TWizardPage Page);
@@ -33,8 +35,6 @@ private:
     void InstallClick();
     // The run's outcome; an error it did not handle is shown here, after its clean-up.
     TRunOutcome RunShowingErrors();
-    // What the status panel says once a run is over.
-    static QString EndText(const TRunOutcome &Outcome);
     void RunSucceeded();
     void RunFailed();
 

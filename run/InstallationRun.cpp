@@ -14,6 +14,7 @@
 #include "InstallerState.h"
 #include "LogStrings.h"
 #include "RootDirs.h"
+#include "RunPlan.h"
 #include "RunSequences.h"
 #include "Shortcuts.h"
 #include "WinPath.h"
@@ -56,6 +57,7 @@ TRunOutcome TInstallationRun::RunInstallation()
     FState.Abort = false;
     FState.Processing = true;
     FHost.RunStarted();
+    FState.Meter.Start(RunItems(FOptions, FTable), &FHost);
     FOutcome = TRunOutcome();
     try {
         if (RunSteps())
@@ -293,6 +295,7 @@ bool TInstallationRun::CopyCatalogs()
         const TRunCatalog &catalog = FOptions.*step.Box;
         if (catalog.Selected) {
             FLog.AddToLog(step.Header);
+            FState.Meter.BeginItem(step.NodePath);
             const QString dir = TrimText(catalog.Dir);
             bool copied = false;
             switch (step.Routine) {
@@ -306,6 +309,7 @@ bool TInstallationRun::CopyCatalogs()
                 copied = FCatalogs && FCatalogs->DownloadUCAC4(step.ServerPath, dir);
                 break;
             }
+            FState.Meter.EndItem();
             if (copied)
                 FLog.AddToLog(step.SuccessLine, true);
             else
@@ -336,6 +340,7 @@ bool TInstallationRun::Stopped()
 
 void TInstallationRun::CleanUp()
 {
+    FState.Meter.Finish();
     FHost.RunEnded(); // cursor and buttons back
     // Whatever the disconnect raises comes after the rest: Processing must not stay set.
     std::exception_ptr disconnectError;

@@ -26,11 +26,11 @@ TCategoryStep Programs(const char *Header, const char *Category, const char *Suc
 }
 
 TCatalogStep Catalog(TRunCatalog TRunOptions::*Box, const char *Header, TCatalogRoutine Routine,
-                     const char *ServerPath, const char *Name)
+                     const char *ServerPath, const char *Name, const char *NodePath)
 {
     const QString name = QString::fromLatin1(Name);
     return {Box, QString::fromLatin1(Header), Routine, QString::fromLatin1(ServerPath),
-            SP3 + QStringLiteral("Error copying ") + name, SP3 + name + QStringLiteral(" copied")};
+            QString::fromLatin1(NodePath), SP3 + QStringLiteral("Error copying ") + name, SP3 + name + QStringLiteral(" copied")};
 }
 
 } // namespace
@@ -67,17 +67,17 @@ const QList<TCatalogStep> &CatalogSequence()
     using R = TCatalogRoutine;
     static const QList<TCatalogStep> steps = {
         Catalog(&TRunOptions::RIZOV3, "COPYING RIZOV3", R::CopyCatalog, "/STARCATS/RIZOV3",
-                "RIZOV3"),
+                "RIZOV3", "RIZOV3\\"),
         Catalog(&TRunOptions::APASS, "COPYING APASS", R::CopyCatalog, "/STARCATS/APASS",
-                "APASS"),
+                "APASS", "APASS\\"),
         Catalog(&TRunOptions::CMC15, "COPYING CMC15", R::CopyCatalog, "/STARCATS/CMC15",
-                "CMC15"),
+                "CMC15", "CMC15\\"),
         Catalog(&TRunOptions::ATLAS, "COPYING ATLAS", R::DownloadATLAS2, "/STARCATS/ZVOATLAS2/",
-                "ZVOATLAS2"),
+                "ZVOATLAS2", "ZVOATLAS2\\"),
         Catalog(&TRunOptions::UCAC4, "COPYING UCAC4", R::DownloadUCAC4, "/STARCATS/UCAC4/",
-                "UCAC4"),
+                "UCAC4", "UCAC4\\"),
         Catalog(&TRunOptions::DVDISO, "COPYING V10 DVD ISO", R::CopyCatalog, "/ZVODL/V10ISO/",
-                "V10 DVD ISO"),
+                "V10 DVD ISO", "DVDISO\\"),
     };
     return steps;
 }

@@ -29,6 +29,7 @@ struct TCatalogStep {
     QString Header;
     TCatalogRoutine Routine;
     QString ServerPath;
+    QString NodePath;     // the install-list record of the catalog, for its size
     QString FailureLine;  // no divider
     QString SuccessLine;  // with divider
 };

@@ -34,6 +34,7 @@ using namespace zvo;
 class TSilentHost : public TInstallerHost {
 public:
     void SetStatusText(const QString &) override {}
+    void Progress(const zvo::TRunProgress &) override {}
     void ProcessMessages() override {}
     void LogChanged() override {}
     void RunStarted() override {}

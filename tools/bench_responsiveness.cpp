@@ -26,6 +26,7 @@ namespace {
 class TGapHost : public zvo::TInstallerHost {
 public:
     void SetStatusText(const QString &) override {}
+    void Progress(const zvo::TRunProgress &) override {}
     void ProcessMessages() override
     {
         if (FSince.isValid())

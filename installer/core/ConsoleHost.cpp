@@ -3,6 +3,7 @@
 #include "FtpClient.h"
 #include "InstallLog.h"
 #include "InstallerState.h"
+#include "RunMeter.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -14,6 +15,7 @@ namespace {
 
 // A few progress lines a second at most: a log to read, not a terminal animation.
 constexpr qint64 ProgressPeriodMs = 250;
+constexpr int RunPercentStep = 5;
 
 std::atomic<bool> StopSignal{false};
 
@@ -58,7 +60,7 @@ void TConsoleHost::TakeStop()
 void TConsoleHost::SetStatusText(const QString &Text)
 {
     if (!Text.isEmpty())
-        Progress(Text);
+        PrintProgress(Text);
     TakeStop();
 }
 
@@ -84,11 +86,23 @@ void TConsoleHost::Work(qint64 Count)
     if (FState.CurFileSize <= 0)
         return;
     const int percent = int(qBound(0.0, 100.0 * double(Count) / FState.CurFileSize, 100.0));
-    Progress(FState.XferPreString + QStringLiteral(" (") + QString::number(percent)
+    PrintProgress(FState.XferPreString + QStringLiteral(" (") + QString::number(percent)
              + QStringLiteral("%)"));
 }
 
-void TConsoleHost::Progress(const QString &Text)
+void TConsoleHost::Progress(const TRunProgress &P)
+{
+    const int percent = P.Percent();
+    if (percent < FPrintedPercent)
+        FPrintedPercent = -1; // a new run
+    if (!FEcho || (FPrintedPercent >= 0 && percent < FPrintedPercent + RunPercentStep
+                   && !(percent == 100 && FPrintedPercent < 100)))
+        return;
+    FPrintedPercent = percent;
+    PrintLine(FOut, QStringLiteral("   *** %1%   ").arg(percent) + TRunMeter::Text(P));
+}
+
+void TConsoleHost::PrintProgress(const QString &Text)
 {
     if (!FEcho || Text == FLastProgress
         || (FSinceProgress.isValid() && FSinceProgress.elapsed() < ProgressPeriodMs))

@@ -1,6 +1,7 @@
 #pragma once
 // The run's front-end without a window: log lines on standard output as they come, the
-// status and a download's percentage at most a few times a second, boxes as text (errors on
+// status and a download's percentage at most a few times a second, the whole run's progress
+// at every fifth percent, boxes as text (errors on
 // standard error) answered with their safe choice, and Ctrl-C (SIGINT, SIGTERM) taken as
 // Stop at the run's next chance for input.
 #include "Dialogs.h"
@@ -22,6 +23,7 @@ public:
                  std::FILE *Out = stdout, std::FILE *Err = stderr);
 
     void SetStatusText(const QString &Text) override;
+    void Progress(const TRunProgress &P) override;
     void ProcessMessages() override;
     void LogChanged() override;
     void RunStarted() override {}
@@ -47,7 +49,7 @@ public:
     static bool StopSignalled();
 
 private:
-    void Progress(const QString &Text);
+    void PrintProgress(const QString &Text);
 
     TInstallLog &FLog;
     TInstallerState &FState;
@@ -57,6 +59,7 @@ private:
     bool FEcho = true;
     int FPrintedLines = 0;
     QString FLastProgress;
+    int FPrintedPercent = -1;
     QElapsedTimer FSinceProgress;
 };
 

@@ -21,9 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -191,6 +193,8 @@ TEST_F(installer_Installation, AWholeInstallationPutsThePackagesTheRootFileAndTh
     EXPECT_TRUE(Control<QPushButton>("btnNext")->isEnabled());
     EXPECT_FALSE(Window().State().Processing);
     EXPECT_FALSE(Window().IdFTPDL().Connected());
+    EXPECT_EQ(Control<QProgressBar>("pbRun")->value(), 100);
+    EXPECT_EQ(Control<QLabel>("pnlStats")->text(), "Installation complete");
 
     ExpectTreeAsPackages();
 

@@ -6,6 +6,7 @@
 #include "Drives.h"
 #include "FileSystem.h"
 #include "RootDirs.h"
+#include "RunMeter.h"
 #include "WizardFlow.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QDir>
 #include <QFile>
@@ -152,6 +154,45 @@ TEST_F(installer_Wizard, SuccessfulRunLeadsToTheLastPageAndFinishCloses)
     TDialogScript noBoxes;
     Click("btnNext");
     EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(installer_Wizard, TheRunsProgressShowsBesideTheStatusAndInTheTitleWhileMinimised)
+{
+    Start();
+    const QString caption = Window().windowTitle();
+    for (const TRunEnd end : {TRunEnd::Completed, TRunEnd::Stopped}) {
+        SCOPED_TRACE(int(end));
+        GoToConfirm();
+        Window().SetRunInstallation([this, end, caption] {
+            TRunMeter &meter = Window().State().Meter;
+            meter.Start({{"A.zip", 1024000}, {"B.zip", 3 * 1024000}}, &Window());
+            meter.BeginItem("A.zip");
+            meter.EndItem();
+            EXPECT_TRUE(Control<QWidget>("pnlProgress")->isVisibleTo(&Window()));
+            EXPECT_EQ(Control<QProgressBar>("pbRun")->value(), 25);
+            EXPECT_TRUE(Control<QProgressBar>("pbRun")->toolTip().startsWith("1.0 of 4.0 MB"));
+            EXPECT_EQ(Window().windowTitle(), caption) << "not minimised";
+            Window().showMinimized();
+            EXPECT_EQ(Window().windowTitle(), "25% -" + caption);
+            meter.BeginItem("B.zip");
+            meter.EndItem();
+            EXPECT_EQ(Window().windowTitle(), "100% -" + caption);
+            meter.Finish();
+            return Ended(end);
+        });
+        {
+            TDialogScript boxes;
+            boxes.Press("Yes").Press("No");
+            Click("btnNext");
+        }
+        EXPECT_EQ(Window().windowTitle(), caption);
+        // Only a completed run leaves its bar; another's belongs to a run that did not finish.
+        EXPECT_EQ(Control<QWidget>("pnlProgress")->isVisibleTo(&Window()),
+                  end == TRunEnd::Completed);
+        Window().showNormal();
+        if (end == TRunEnd::Completed)
+            Window().ResetWizard();
+    }
 }
 
 // Each way a run ends early leads back to the welcome page with the list read once more.

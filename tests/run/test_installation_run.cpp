@@ -5,6 +5,7 @@
 #include "Drives.h"
 #include "IniFile.h"
 #include "RunFixture.h"
+#include "RunPlan.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -136,6 +137,41 @@ TEST_F(InstallationRun, EverythingSelectedInstallsEveryCategoryAndTheCatalogs)
     EXPECT_TRUE(FLog.Lines().endsWith(DisconnectLines().last()));
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{LogSavedBox()});
     ExpectCleanedUp();
+
+    // The whole run's progress: nine packages and five catalogs, without sizes in this list,
+    // so counted; from nothing to all, never going back.
+    ASSERT_FALSE(FHost.Progresses.isEmpty());
+    EXPECT_EQ(FHost.Progresses.first().Done, 0);
+    EXPECT_EQ(FHost.Progresses.last().ItemsTotal, 14);
+    EXPECT_EQ(FHost.Progresses.last().Percent(), 100);
+    for (int i = 1; i < FHost.Progresses.size(); ++i)
+        EXPECT_GE(FHost.Progresses.at(i).Done, FHost.Progresses.at(i - 1).Done) << i;
+}
+
+TEST_F(InstallationRun, ThePlanHoldsTheSelectedPackagesAndCatalogsWithTheirSizes)
+{
+    AddPackages(StandardPackages());
+    FTable.SetInstall(1, false); // Common.zip
+    TInstallRecord atlas;
+    atlas.NodePath = "ZVOATLAS2\\";
+    atlas.SizeMB = 2.5;
+    FTable.Append(atlas);
+    FOptions.Programs = FOptions.Catalogs = true;
+    FOptions.ATLAS = {true, "C:\\Cats\\ATLAS2", false};
+    FOptions.CMC15 = {true, "C:\\Cats\\CMC15", false}; // the list has no record of it
+
+    const QList<TRunItem> items = RunItems(FOptions, FTable);
+
+    QStringList names;
+    for (const TRunItem &item : items)
+        names << item.Name;
+    EXPECT_EQ(names, QStringList({"Docs.zip", "SSL.zip", "Utilities.zip", "Databases.zip",
+                                  "Examples.zip", "Sarvel.zip", "ImportV10.zip", "ZVOV10DL.zip",
+                                  "CMC15\\", "ZVOATLAS2\\"}));
+    EXPECT_EQ(items.at(8).Bytes, 0);
+    EXPECT_EQ(items.at(9).Bytes, 2560000);
+    FOptions.Programs = false;
+    EXPECT_EQ(RunItems(FOptions, FTable).size(), 2);
 }
 
 namespace {
@@ -388,6 +424,7 @@ TEST_F(InstallationRun, StopDuringTheCoreProgramsEndsAfterTheirFailureLine)
     EXPECT_FALSE(QFile::exists(FDrive.Host("Inst/ZVO/Programs/Sarvel/ZVOSarvel.exe")));
     EXPECT_TRUE(catalogs.Calls.isEmpty());
     ExpectCleanedUp(); // Abort cleared again, the log file holds every line
+    EXPECT_LT(FHost.Progresses.last().Percent(), 100);
 }
 
 TEST_F(InstallationRun, AStopWhileConnectingEndsTheRunAsStopped)

@@ -2,6 +2,7 @@
 // The installer host of tests that run the engine without a window: it records the status
 // texts and counts the log changes; OnProcessMessages stands in for the user's input.
 #include "InstallerHost.h"
+#include "RunMeter.h"
 
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,7 @@ namespace zvo::test {
 class TRecordingHost : public TInstallerHost {
 public:
     void SetStatusText(const QString &Text) override { StatusTexts << Text; }
+    void Progress(const TRunProgress &P) override { Progresses << P; }
     void ProcessMessages() override
     {
         ++ProcessCalls;
@@ -22,6 +24,7 @@ public:
     void RunEnded() override { ++RunsEnded; }
 
     QStringList StatusTexts;
+    QList<TRunProgress> Progresses;
     int ProcessCalls = 0;
     int LogChanges = 0;
     int RunsStarted = 0, RunsEnded = 0;

@@ -298,7 +298,12 @@ void TfrmZVOV12Installer::ResetWizard()
 
 bool TfrmZVOV12Installer::LoadInstallList()
 {
-    return zvo::LoadInstallList(FIdFTPDL, FmtInstall, FProgramFolder);
+    return LoadInstallList(FmtInstall);
+}
+
+bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
+{
+    return zvo::LoadInstallList(FIdFTPDL, Into, FProgramFolder);
 }
 
 bool TfrmZVOV12Installer::ValidateOptions()

@@ -88,6 +88,8 @@ public:
     // Operations of the window; the wizard's live in TWizardFlow.
     void ResetWizard();
     bool LoadInstallList();
+    // The list read into Into instead of the window's table.
+    bool LoadInstallList(TInstallTable &Into);
     // The checks before a run (TOptionChecks), which the confirmation page validates with.
     bool ValidateOptions();
     void BuildConfirmation();

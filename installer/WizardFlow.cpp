@@ -74,6 +74,7 @@ void TWizardFlow::InstallClick()
     if (answer == mrNo)
         return;
     // The run reports; what follows it is decided here, once.
+    FTableBeforeRun = w.mtInstall();
     const TRunOutcome outcome = RunShowingErrors();
     w.State().Abort = false; // a Stop was meant for that run, not for reading the list again
     // An error the run ended with is shown; the user stays on this page.
@@ -81,6 +82,7 @@ void TWizardFlow::InstallClick()
         RunSucceeded();
     else if (outcome.End != TRunEnd::Error)
         RunFailed();
+    FTableBeforeRun.reset();
     // Last, so that neither the last file's progress nor the list read again stays shown.
     w.ShowRunEnd(outcome);
 }
@@ -133,8 +135,13 @@ void TWizardFlow::ResetWizard()
     w.Bar().SetNextEnabled(true);
     // Read afresh into an empty table: the lookups take the first record of a node path, so
     // a second copy of every section would hide nothing but double the summary and sizes.
-    w.mtInstall().EmptyDataSet();
-    w.LoadInstallList();
+    // A list that cannot be read again (its box has said why) leaves the table of before the
+    // run, so the tree and the estimate stay usable.
+    TInstallTable read;
+    if (w.LoadInstallList(read))
+        w.mtInstall() = std::move(read);
+    else
+        w.mtInstall() = FTableBeforeRun.value_or(TInstallTable());
     w.ShowPage(TWizardPage::Welcome);
     Navigate(TMove::First);
 }

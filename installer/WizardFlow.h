@@ -2,10 +2,12 @@
 // Which page follows which: the Prev and Next buttons, the Install click with its checks and
 // question, what follows a run, the reset after a failed one, and the Cancel button. It moves
 // through the window's pages and sets the buttons of its bar.
+#include "InstallTable.h"
 #include "RunOutcome.h"
 #include "WizardPage.h"
 
 #include <QString>
+#include <optional>
 
 namespace zvo {
 
@@ -39,6 +41,9 @@ private:
     void RunFailed();
 
     TfrmZVOV12Installer &w;
+    // The table as loaded, kept while a run changes its destinations: when the list cannot be
+    // read again after the run, the user goes on with it.
+    std::optional<TInstallTable> FTableBeforeRun;
 };
 
 } // namespace zvo

@@ -229,6 +229,35 @@ TEST_F(installer_Wizard, FailedRunSavesTheLogAndReturnsToTheWelcomePageWithTheLi
     }
 }
 
+// The server that failed the run is still away when the list is read again: the table as it
+// was loaded stays (not as the run left it), and one box says why the list could not be read.
+TEST_F(installer_Wizard, AListThatCannotBeReadAfterAFailedRunLeavesTheLoadedTable)
+{
+    Start();
+    GoToConfirm();
+    const QList<TInstallRecord> loaded = Window().mtInstall().Records();
+    ASSERT_FALSE(loaded.isEmpty());
+    Window().SetRunInstallation([this] {
+        Window().mtInstall().SetDestPath(0, "C:\\ZVOV12\\Made\\Absolute\\"); // as runs do
+        Server().stop();
+        return Ended(TRunEnd::Failed, "Error installing programs. Stopping installation");
+    });
+    QStringList texts;
+    {
+        TDialogScript boxes;
+        boxes.Press("Yes").Press("No").Press("OK");
+        Click("btnNext");
+        texts = boxes.MessageTexts();
+    }
+    ASSERT_EQ(texts.size(), 3) << texts.join(" / ").toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith("Log saved to"));
+    EXPECT_TRUE(texts.at(2).contains("FTP server")) << texts.at(2).toStdString();
+    EXPECT_EQ(PageName(), "tsWelcome");
+    ASSERT_EQ(Window().mtInstall().RecordCount(), loaded.size());
+    EXPECT_EQ(Window().mtInstall().Record(0).DestPath, loaded.at(0).DestPath);
+    EXPECT_EQ(Control<QLabel>("pnlStats")->text(), "Installation failed");
+}
+
 struct CancelCase {
     const char *name;
     bool escape;

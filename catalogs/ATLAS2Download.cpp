@@ -1,6 +1,7 @@
 #include "ATLAS2Download.h"
 
 #include "CatalogArchives.h"
+#include "FailureWords.h"
 #include "FileSystem.h"
 #include "Helpers.h"
 #include "InstallLog.h"
@@ -63,8 +64,8 @@ bool TATLAS2Download::DownloadZones(const QString &ServerDir, const QString &D,
                                           FSaveZIP && !FState.NoZIPATLAS, SaveDir, Sums)) {
             // A zone the user stopped is no error to tell them about.
             if (!FState.Abort)
-                ShowMessageDlg("ERROR: " + Z + ".zip", {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
-                               TMsgDlgType::mtError);
+                ShowMessageDlg(WithReason("ERROR: " + Z + ".zip", FPackages.LastFailure()),
+                               {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
             return false;
         }
         ClearTemp(Z);

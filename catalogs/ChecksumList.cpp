@@ -80,9 +80,10 @@ TChecksums FetchChecksumList(TFtpClient &Client, const QString &TmpDir,
         ~TRemove() { RemoveFile(path); }
     } remove{local};
     if (got != ListSha256.toLower())
-        throw EZVOError(QStringLiteral("The checksum of %1 does not match the install list "
+        throw EFtpError(QStringLiteral("The checksum of %1 does not match the install list "
                                        "(SHA-256 %2, expected %3)")
-                            .arg(ChecksumListName, got, ListSha256.toLower()));
+                            .arg(ChecksumListName, got, ListSha256.toLower()),
+                        0, TFtpFault::Damaged);
     return ReadChecksumList(local);
 }
 

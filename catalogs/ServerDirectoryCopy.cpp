@@ -1,5 +1,6 @@
 #include "ServerDirectoryCopy.h"
 
+#include "FailureWords.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "FtpClient.h"
@@ -69,8 +70,8 @@ bool TServerDirectoryCopy::FetchSums(const QString &ServerDir, std::optional<TCh
         return true;
     } catch (const EZVOError &e) {
         if (!FState.Abort) // a transfer the user stopped is no error to tell them about
-            ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
-                           TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+            ShowMessageDlg("Exception getting catalog\r" + FailureText(e, ChecksumListName),
+                           {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
         return false;
     }
 }
@@ -86,8 +87,8 @@ void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &Se
         Fetch(Entry, ServerDir, LocalDir + Entry.FileName, sha256);
     } catch (const EZVOError &e) {
         if (!FState.Abort) // a transfer the user stopped is no error to tell them about
-            ShowMessageDlg("Exception getting catalog\r" + e.Message(), {TMsgDlgBtn::mbOK},
-                           TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+            ShowMessageDlg("Exception getting catalog\r" + FailureText(e, Entry.FileName),
+                           {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
     }
 }
 

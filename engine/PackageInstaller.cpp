@@ -1,6 +1,7 @@
 #include "PackageInstaller.h"
 
 #include "Error.h"
+#include "FailureWords.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "FtpClient.h"
@@ -140,9 +141,18 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
         FState.Meter.BeginItem(rec.ZipName);
-        const bool installed =
-            DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false, QString(),
-                               rec.SHA256.isEmpty() ? nullptr : &checksum);
+        bool installed = false;
+        try {
+            installed = DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false,
+                                           QString(), rec.SHA256.isEmpty() ? nullptr : &checksum);
+        } catch (const std::exception &e) {
+            // Its folder could not be entered or listed: the run ends here, and the log says
+            // with which package and why.
+            if (FState.Abort)
+                throw;
+            LogError(SP6, QStringLiteral("Error processing: ") + rec.ZipName, e, rec.ZipName);
+            throw EZVOError(FailureText(e, rec.ZipName));
+        }
         FState.Meter.EndItem();
         if (!installed)
             return false;
@@ -159,6 +169,7 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
                                            const QMap<QString, QString> *Checksums)
 {
     FState.CurFileSize = 0;
+    FLastFailure.clear();
     if (FState.Abort)
         return false;
     if (!DirectoryExists(FState.TmpDLDir))
@@ -195,8 +206,10 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
             if (!InstallEntry(name, DestPath, SaveZIP, ZIPSaveDir, Checksums))
                 return false;
         } catch (const std::exception &e) {
-            FLog.AddToLog(SP6 + "Error processing: " + name);
-            FLog.AddToLog(SP6 + "Exception: " + ErrorMessage(e));
+            if (Stopped())
+                FLog.AddToLog(SP6 + "Stopped by the user");
+            else
+                LogError(SP6, "Error processing: " + name, e, name);
             return false;
         }
     }
@@ -222,8 +235,10 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPat
         // A file whose checksum differs is removed by the client before it takes its name.
         FClient.Get(entry, L, TDurability::Temporary, expected);
     } catch (const std::exception &e) {
-        FLog.AddToLog(SP9 + "Error downloading: " + Name);
-        FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));
+        if (Stopped())
+            FLog.AddToLog(SP9 + "Stopped by the user");
+        else
+            LogError(SP9, "Error downloading: " + Name, e, Name);
         return false;
     }
     if (!FileExists(L)) {
@@ -266,6 +281,10 @@ bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
         });
         return true;
     } catch (const std::exception &e) {
+        if (Stopped()) {
+            FLog.AddToLog(SP9 + "Stopped by the user");
+            return false;
+        }
         FLog.AddToLog(SP9 + "Error extracting " + L + " to " + DestPath);
         FLog.AddToLog(SP9 + "Exception: " + ErrorMessage(e));
     }
@@ -292,6 +311,15 @@ bool TPackageInstaller::CopyInstead(const QString &DestPath)
     }
     FLog.AddToLog(SP3 + "Success");
     return true;
+}
+
+void TPackageInstaller::LogError(const QString &Indent, const QString &Line,
+                                 const std::exception &Error, const QString &File)
+{
+    FLastFailure = FailureText(Error, File);
+    FLog.AddToLog(Indent + Line);
+    FLog.AddToLog(Indent + FailureWords(Error, File));
+    FLog.AddToLog(Indent + "Exception: " + ErrorMessage(Error));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 namespace zvo {
 
@@ -40,6 +41,10 @@ public:
                             const QString &ZIPSaveDir,
                             const QMap<QString, QString> *Checksums = nullptr);
 
+    // Why the last DownloadAndInstall failed to fetch a file, in our words and then the
+    // error's own; empty when it failed otherwise or did not fail.
+    const QString &LastFailure() const { return FLastFailure; }
+
     // Copies what lies in the temporary download folder into DestDir, newer files only.
     bool CopyFromTempDir(const QString &DestDir);
 
@@ -66,6 +71,10 @@ private:
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
     bool CopyInstead(const QString &DestPath);
+    // The line that names the failed step, what went wrong in our words, then the error's
+    // own message.
+    void LogError(const QString &Indent, const QString &Line, const std::exception &Error,
+                  const QString &File);
     // Abort is set: the caller stops, and so does the run above it.
     bool Stopped();
     bool CopyNewerFiles(const QString &Tmp, const QString &DestDir);
@@ -74,6 +83,7 @@ private:
     static bool ZipProgressDue(qint64 Position, qint64 Size);
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
+    QString FLastFailure;
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

@@ -171,7 +171,7 @@ void TFtpClient::RequireIdleConnection()
     if (FBusy)
         throw EFtpError(QStringLiteral("The download client is busy with another transfer"));
     if (!FConnected)
-        throw EFtpError(QStringLiteral("Not connected"));
+        throw EFtpError(QStringLiteral("Not connected"), 0, TFtpFault::ConnectionLost);
     if (!ConnectionAlive()) {
         ConnectionLost();
         throw EFtpError(QStringLiteral("Connection closed by the server"), CURLE_RECV_ERROR);
@@ -386,7 +386,8 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
     if (!file.IsOpen() && !file.Open()) {
         const QString error = file.ErrorString();
         kept.Drop();
-        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, error));
+        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, error), 0,
+                        TFtpFault::LocalFile);
     }
     for (bool restRefused = false;;) {
         bool seamDiffers = false;
@@ -404,14 +405,15 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
             if (!file.Rewind()) {
                 error = file.ErrorString();
                 kept.Drop();
-                throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error));
+                throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), 0,
+                            TFtpFault::LocalFile);
             }
             ReconnectInPlace(); // the refusal ended the connection
             continue;
         }
         if (seamDiffers)
             throw EFtpError(QStringLiteral("%1 changed on the server during the download")
-                                .arg(DecodeServerName(path)), rc);
+                                .arg(DecodeServerName(path)), rc, TFtpFault::Damaged);
         if (rc == CURLE_WRITE_ERROR)
             throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), rc);
         throw EFtpError(error, rc);
@@ -422,13 +424,15 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
         kept.Drop(); // the side file goes; localPath stays as it was
         throw EFtpError(QStringLiteral("The checksum of %1 does not match (SHA-256 %2, "
                                        "expected %3)")
-                            .arg(DecodeServerName(path).section('/', -1), digest, expected));
+                            .arg(DecodeServerName(path).section('/', -1), digest, expected),
+                        0, TFtpFault::Damaged);
     }
     const bool committed = file.Commit(durability);
     const QString error = file.ErrorString();
     kept.Drop();
     if (!committed)
-        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error));
+        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), 0,
+                            TFtpFault::LocalFile);
     return digest;
 }
 

@@ -65,14 +65,13 @@ TRunOutcome TInstallationRun::RunInstallation()
     } catch (const std::exception &e) {
         // The run's own error is the one worth telling; the clean-up still has to happen.
         // A request that a Stop broke off is the Stop, not an error; the log says where.
-        if (FState.Abort) {
-            Fail(TRunEnd::Stopped, QStringLiteral("Stopped by the user"));
-            try {
-                FLog.AddToLog(QStringLiteral("Stopped by the user"));
-            } catch (...) {
-            }
-        } else {
-            Fail(TRunEnd::Error, ErrorMessage(e));
+        try {
+            if (FState.Abort)
+                Stopped();
+            else
+                FailWithError(ErrorMessage(e));
+        } catch (...) {
+            // The log file could not take the line: the outcome is set all the same.
         }
         try {
             CleanUp();
@@ -335,7 +334,25 @@ bool TInstallationRun::CopyCatalog(const QString &ServerPath, const QString &Des
 
 bool TInstallationRun::Stopped()
 {
-    return FState.Abort && !Fail(TRunEnd::Stopped, QStringLiteral("Stopped by the user"));
+    if (!FState.Abort)
+        return false;
+    const QString line = QStringLiteral("Stopped by the user");
+    if (FOutcome.End != TRunEnd::Stopped) {
+        Fail(TRunEnd::Stopped, line);
+        // Once, where it stopped: the step that was broken off may have said so already.
+        if (FLog.IsEmpty() || !FLog.Lines().last().trimmed().endsWith(line))
+            FLog.AddToLog(line);
+    }
+    return true;
+}
+
+void TInstallationRun::FailWithError(const QString &Reason)
+{
+    Fail(TRunEnd::Error, Reason);
+    // What went wrong, in the log as in the box: our words first, then the detail.
+    FLog.AddToLog(QStringLiteral("INSTALLATION FAILED WHILE ") + FStep.toUpper());
+    for (const QString &line : Reason.split('\r', Qt::SkipEmptyParts))
+        FLog.AddToLog(SP3 + line);
 }
 
 void TInstallationRun::CleanUp()

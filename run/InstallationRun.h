@@ -47,8 +47,10 @@ private:
     void CheckSSLLibraryFiles();
     void CreateLauncherShortcuts();
     bool CopyCatalogs();
-    // The stop check: true (and the outcome Stopped) when the user pressed Stop.
+    // The stop check: true (and the outcome Stopped, logged once) when the user pressed Stop.
     bool Stopped();
+    // Ends the outcome with an error the run does not handle itself, and logs it.
+    void FailWithError(const QString &Reason);
     // Ends the run's outcome as failed in the current step; false, to return.
     bool Fail(TRunEnd End, const QString &Reason);
     // Step 15: runs after every run, also one that raised.

@@ -76,9 +76,11 @@ TEST_F(CatalogChecksums, AFolderIsCheckedFileByFileAgainstItsList)
         {"no key: as before", false, false, false, true, {"a.cat", "b.cat"}, ""},
         {"all match", true, false, false, true, {"a.cat", "b.cat"}, ""},
         {"tampered catalog file", true, true, false, true, {"a.cat"},
-         "Exception getting catalog\nThe checksum of b.cat does not match (SHA-256 "},
+         "Exception getting catalog\nb.cat arrived damaged: it is not the file the install "
+         "list names\n\nThe checksum of b.cat does not match (SHA-256 "},
         {"tampered checksum list", true, false, true, false, {},
-         "Exception getting catalog\nThe checksum of SHA256SUMS does not match the install "
+         "Exception getting catalog\nSHA256SUMS arrived damaged: it is not the file the "
+         "install list names\n\nThe checksum of SHA256SUMS does not match the install "
          "list (SHA-256 "},
     };
     for (const Case &c : cases) {
@@ -132,7 +134,12 @@ TEST_F(CatalogChecksums, ATamperedZoneArchiveIsNeitherExtractedNorKept)
 
     EXPECT_FALSE(FCatalogs->DownloadATLAS2(kAtlas, "C:\\CAT\\ATLAS"));
 
-    EXPECT_EQ(dialogs.MessageTexts(), QStringList({"ERROR: 015.zip"}));
+    // The box's own words, then ours, then the detail.
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MessageTexts().at(0).startsWith(
+        "ERROR: 015.zip\n\n015.zip arrived damaged: it is not the file the install list "
+        "names\n\nThe checksum of 015.zip does not match"))
+        << dialogs.MessageTexts().at(0).toStdString();
     const QStringList lines = TextsWithoutDisconnect();
     EXPECT_TRUE(lines.contains(SP9 + "Error downloading: 015.zip")) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^ +Exception: The checksum of 015.zip does not match")).size(), 1)

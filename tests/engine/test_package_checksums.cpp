@@ -51,6 +51,7 @@ TEST_F(PackageInstaller, APackageIsCheckedAgainstTheChecksumOfItsRecord)
             EXPECT_EQ(HostTree(FDrive.Host("ZVO")), QStringList({"Dest", "Dest/readme.txt"}));
         } else {
             lines << SP9 + "Error downloading: Docs.zip"
+                  << SP9 + "Docs.zip arrived damaged: it is not the file the install list names"
                   << SP9 + "Exception: The checksum of Docs.zip does not match (SHA-256 " + good
                          + ", expected " + bad + ")";
             EXPECT_EQ(HostTree(FDrive.Host("ZVO")), QStringList({"Dest"})) << "nothing extracted";
@@ -81,7 +82,7 @@ TEST_F(PackageInstaller, ArchivesNeedAChecksumFromTheirList)
     EXPECT_EQ(TextsWithoutDisconnect(),
               QStringList({SP6 + "Downloading:000.zip", SP6 + "Copying: C:\\TMP\\000.zip to C:\\SAVE\\",
                            SP6 + "Direct Extract to C:\\CAT\\", SP6 + "Downloading:015.zip",
-                           SP9 + "Error downloading: 015.zip",
+                           SP9 + "Error downloading: 015.zip", SP9 + "015.zip could not be downloaded",
                            SP9 + "Exception: The checksum list names no checksum for 015.zip"}));
     EXPECT_EQ(HostTree(FDrive.Host("CAT")), QStringList({"000", "000/a.rc2"}));
     EXPECT_EQ(HostTree(FDrive.Host("SAVE")), QStringList({"000.zip"}));

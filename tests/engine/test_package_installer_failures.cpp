@@ -214,7 +214,8 @@ TEST_F(PackageInstallerFullDisk, AFullDiskFailsTheRecordAndLeavesNoHalfFile)
           SP9 + "Exception: Cannot write C:\\Full\\Dest\\big.bin: "},
          {"Dest/small.txt", "other.bin"}},
         {"download", "Big.zip", "C:\\Full\\TMP\\", FDest, false,
-         {SP9 + "Error downloading: Big.zip", SP9 + "Exception: "},
+         {SP9 + "Error downloading: Big.zip",
+          SP9 + "Big.zip could not be written to this computer's disk", SP9 + "Exception: "},
          {}},
     };
     Connect();
@@ -266,11 +267,14 @@ TEST_F(PackageInstaller, AConnectionDroppedMidDownloadFailsTheRecord)
     EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
 
     const QStringList texts = TextsWithoutDisconnect();
-    ASSERT_EQ(texts.size(), 4) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts.mid(0, 3), QStringList({"PROCESSING: BIG.ZIP", SP6 + "Downloading:Big.zip",
-                                            SP9 + "Error downloading: Big.zip"}));
-    EXPECT_TRUE(texts[3].startsWith(SP9 + "Exception: ")) << texts[3].toStdString();
-    EXPECT_GT(texts[3].size(), (SP9 + "Exception: ").size());
+    ASSERT_EQ(texts.size(), 5) << texts.join('\n').toStdString();
+    // What went wrong in our words, then the library's detail.
+    EXPECT_EQ(texts.mid(0, 4),
+              QStringList({"PROCESSING: BIG.ZIP", SP6 + "Downloading:Big.zip",
+                           SP9 + "Error downloading: Big.zip",
+                           SP9 + "The connection to the server was lost while downloading Big.zip"}));
+    EXPECT_TRUE(texts[4].startsWith(SP9 + "Exception: ")) << texts[4].toStdString();
+    EXPECT_GT(texts[4].size(), (SP9 + "Exception: ").size());
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/big.bin")));
     EXPECT_TRUE(TempTree().isEmpty());
 }
@@ -296,9 +300,9 @@ TEST_F(PackageInstaller, StopDuringADownloadFailsTheRecord)
 
     EXPECT_LT(timer.elapsed(), 3000);
     const QStringList texts = TextsWithoutDisconnect();
+    // A Stop is no error: the log says where it stopped.
     EXPECT_EQ(texts, QStringList({"PROCESSING: BIG.ZIP", SP6 + "Downloading:Big.zip",
-                                  SP9 + "Error downloading: Big.zip",
-                                  SP9 + "Exception: Transfer aborted"}));
+                                  SP9 + "Stopped by the user"}));
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/big.bin")));
     EXPECT_TRUE(TempTree().isEmpty());
 }
@@ -319,8 +323,7 @@ TEST_F(PackageInstaller, StopDuringAnExtractionFailsTheRecord)
 
     EXPECT_EQ(Texts(), QStringList({"PROCESSING: THREE.ZIP", SP6 + "Downloading:Three.zip",
                                     SP6 + "Direct Extract to " + FDest,
-                                    SP9 + "Error extracting C:\\TMP\\Three.zip to " + FDest,
-                                    SP9 + "Exception: Extraction of C:\\TMP\\Three.zip stopped"}));
+                                    SP9 + "Stopped by the user"}));
     EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"first.txt"}));
 }
 

@@ -419,7 +419,7 @@ TEST_F(InstallationRun, StopDuringTheCoreProgramsEndsAfterTheirFailureLine)
     const QStringList lines = FLog.Lines();
     const int failure = int(lines.indexOf(L("Error installing programs. Stopping installation")));
     ASSERT_GE(failure, 0) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.mid(failure + 1), DisconnectLines());
+    EXPECT_EQ(lines.mid(failure + 1), QStringList{L("Stopped by the user")} + DisconnectLines());
     EXPECT_TRUE(InOrder(lines, CategoryLines(16)));
     EXPECT_FALSE(QFile::exists(FDrive.Host("Inst/ZVO/Programs/Sarvel/ZVOSarvel.exe")));
     EXPECT_TRUE(catalogs.Calls.isEmpty());
@@ -444,5 +444,35 @@ TEST_F(InstallationRun, AStopWhileConnectingEndsTheRunAsStopped)
     EXPECT_EQ(FLog.Lines(), StartLines().mid(0, 4) + QStringList{L("Stopped by the user")});
     EXPECT_EQ(FOutcome.End, TRunEnd::Stopped);
     EXPECT_EQ(FOutcome.Step, "connecting to the server");
+    ExpectCleanedUp();
+}
+
+// The server goes away between two packages: the run ends with an error, and the log says
+// which package could not be fetched and why, in our words before the library's.
+TEST_F(InstallationRun, AConnectionLostBetweenTwoPackagesIsLoggedWithThePackageAndWhy)
+{
+    AddPackages(StandardPackages());
+    FOptions.Programs = true;
+    FHost.OnProcessMessages = [this](int) {
+        if (!FLog.IsEmpty() && FLog.Lines().last().endsWith("PROCESSING: UTILITIES.ZIP"))
+            Server().stop();
+    };
+    TDialogScript dialogs;
+    dialogs.Press("OK");
+
+    EXPECT_FALSE(Run());
+
+    const QString words = "The connection to the server was lost while downloading Utilities.zip";
+    EXPECT_EQ(FOutcome.End, TRunEnd::Error);
+    EXPECT_EQ(FOutcome.Step, "installing the programs");
+    EXPECT_TRUE(FOutcome.Reason.startsWith(words + "\r\r")) << FOutcome.Reason.toStdString();
+    const QStringList lines = FLog.Lines();
+    EXPECT_TRUE(InOrder(lines, {L("PROCESSING: UTILITIES.ZIP"),
+                                L(SP6 + "Error processing: Utilities.zip"), L(SP6 + words),
+                                L(SP6 + "Exception: Connection closed by the server"),
+                                L("INSTALLATION FAILED WHILE INSTALLING THE PROGRAMS"),
+                                L(SP3 + words), L(SP3 + "Connection closed by the server")}))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains(L("Stopped by the user")));
     ExpectCleanedUp();
 }

@@ -19,7 +19,8 @@
 # <build>/demo/drive_c) point the installer at it. Without a display the installer runs under
 # Xvfb for a few seconds and a screenshot is saved. The server stops when the installer ends
 # or this script does, however it ends. Until the installer is built, the database creator
-# demo (tools/demo/start_schemist.sh) starts instead.
+# demo (tools/demo/start_schemist.sh) starts instead. $ZVO_DEMO_SERVER_ARGS, when set, is
+# passed on to the server (a slow link: "--slow-data-ms 62" is about 1 MB/s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -111,7 +112,7 @@ trap 'exit 143' TERM HUP
 mkfifo "$run_dir/hold"
 "$python" tools/ftps/ftps_server.py --root "$demo/server" --port 0 \
   --user "$user" --password "$password" --cert "$demo/server.pem" --exit-on-stdin-eof \
-  <"$run_dir/hold" >"$run_dir/out" 2>"$run_dir/err" &
+  ${ZVO_DEMO_SERVER_ARGS:-} <"$run_dir/hold" >"$run_dir/out" 2>"$run_dir/err" &
 server_pid=$!
 exec 3>"$run_dir/hold"
 

@@ -3,6 +3,7 @@
 #
 #   bench_work                     makes $work and the trap that cleans up (server included)
 #   bench_start_server [ARGS...]   serves $work/root; sets $port (extra ARGS go to the server)
+#   bench_stop_server              stops it, so another can serve the same work folder
 #   wall_of FILE                   wall seconds of one /usr/bin/time -v report
 
 user=zvodl@zvofamily.example
@@ -35,4 +36,12 @@ bench_start_server() {
 wall_of() {
   awk -F': ' '/Elapsed \(wall clock\)/ {
     n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$1"
+}
+
+bench_stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=
 }

@@ -29,6 +29,23 @@ Fault injection (all off by default):
                        replies and listings, as a Windows server sends them; the
                        names on disk stay as they are
 
+A far link (off by default; this kernel has no netem, so the server makes it):
+  --rtt-ms MS          a round trip of MS ms between client and server: every
+                       command is answered one round trip after the client sent
+                       it; a new connection costs the client one more (TCP's
+                       handshake): the greeting and the first byte of a data
+                       connection come two round trips after the connect, and a
+                       command sent while a data connection opens is taken as
+                       sent once it is open; the TLS handshake costs two (one
+                       when the session is resumed)
+  --rate BYTES_PER_SEC the data of each data connection (downloads and listings)
+                       arrives at this pace; per connection, not shared among
+                       connections as a real link's bandwidth would be
+  The server acts at the moment the client would see it act: it takes a line
+  up one round trip after it arrived (its way out and the answer's way back)
+  and then sends at once, so the 226 that ends a transfer comes with the last
+  data byte, as it would over the link.
+
 Symbolic links are served as what they point to (inside the root only); LIST
 shows them as links ("l", the link text's length, "name -> target").
 
@@ -84,6 +101,11 @@ def parse_args(argv):
     p.add_argument("--list-style", choices=("unix", "dos", "dos4"),
                    default="unix")
     p.add_argument("--name-encoding", default="utf8", metavar="ENC")
+    p.add_argument("--rtt-ms", type=float, default=0, metavar="MS")
+    p.add_argument("--rate", type=float, default=0, metavar="BYTES_PER_SEC")
+    p.add_argument("--log-times", action="store_true",
+                   help="start every --log line with the seconds since the "
+                   "server started")
     p.add_argument("--log", metavar="FILE",
                    help="append one line per connection event and command")
     p.add_argument("--exit-on-stdin-eof", action="store_true",
@@ -99,6 +121,10 @@ def parse_args(argv):
         p.error("--drop-times needs a count >= 0")
     if args.stall_after is not None and args.stall_after < 0:
         p.error("--stall-after needs a byte count >= 0")
+    if args.rtt_ms < 0:
+        p.error("--rtt-ms needs a time >= 0")
+    if args.rate < 0:
+        p.error("--rate needs bytes per second >= 0 (0: no pace)")
     try:
         "".encode(args.name_encoding)
     except LookupError:
@@ -154,11 +180,14 @@ class EventLog:
     """One flushed line per event, written before the server replies, so a
     client that got its reply can already read the line."""
 
-    def __init__(self, path):
+    def __init__(self, path, times=False):
         self._file = open(path, "a", encoding="utf-8") if path else None
+        self._start = time.monotonic() if times else None
 
     def write(self, conn_id, text):
         if self._file:
+            if self._start is not None:
+                self._file.write("%.4f " % (time.monotonic() - self._start))
             self._file.write("%d %s\n" % (conn_id, text))
             self._file.flush()
 
@@ -228,8 +257,20 @@ class FaultDTPHandler(TLS_DTPHandler):
     stall_after = None  # bytes, or None
     slow_data_s = 0.0
     trickle_s = 0.0
+    link_rtt_s = 0.0
+    rate = 0.0          # bytes per second; 0: no pace
 
     def __init__(self, sock, cmd_channel):
+        # The client's connect took a round trip, its request another: no byte
+        # can reach it sooner. A client that waits for its data connection
+        # before the next command (libcurl does) sends it a round trip late.
+        now = time.monotonic()
+        self._link_open_at = now + 2 * self.link_rtt_s
+        if self.link_rtt_s:
+            cmd_channel._link_ready = max(cmd_channel._link_ready,
+                                          now + self.link_rtt_s)
+        self._pace_start = None
+        self._paced = 0
         self._dropping = False
         self._drop_decided = None
         self._stalled = False
@@ -270,6 +311,8 @@ class FaultDTPHandler(TLS_DTPHandler):
     def send(self, data):
         if self._dropping:
             return 0
+        if self._held_by_link():
+            return 0
         if self.trickle_s:
             sent = super().send(data[:1]) if data else 0
             if sent:
@@ -290,7 +333,10 @@ class FaultDTPHandler(TLS_DTPHandler):
         data = data[:DATA_CHUNK]
         if limit is not None:
             data = data[:max(0, limit - self.tot_bytes_sent)]
+        if data and self.rate and self._paced_later(len(data)):
+            return 0
         sent = super().send(data) if data else 0
+        self._paced += sent
         if limit is not None and self.tot_bytes_sent >= limit:
             self._dropping = True
             # Not from inside send(): asynchat still holds the buffer.
@@ -298,6 +344,26 @@ class FaultDTPHandler(TLS_DTPHandler):
         elif self.slow_data_s and sent and self._is_retr():
             self._sleep(self.slow_data_s)
         return sent
+
+    def _held_by_link(self):
+        wait = self._link_open_at - time.monotonic()
+        if wait > 0.0005:
+            self._sleep(wait)
+            return True
+        return False
+
+    def _paced_later(self, size):
+        """True when `size` more bytes would outrun the pace (the pause is
+        set): a chunk leaves when the link would have delivered its last byte,
+        so N bytes take N / rate seconds."""
+        now = time.monotonic()
+        if self._pace_start is None:
+            self._pace_start = now
+        wait = self._pace_start + (self._paced + size) / self.rate - now
+        if wait > 0.0005:
+            self._sleep(wait)
+            return True
+        return False
 
     def _stall(self):
         if not self._stalled:
@@ -349,6 +415,7 @@ class Handler(TLS_FTPHandler):
     tls_control_required = True
     auth_failed_timeout = 0  # refusals answer at once; tests stay fast
     slow_s = 0.0
+    link_rtt_s = 0.0
     name_encoding = "utf8"
     event_log = EventLog(None)
     _ids = itertools.count(1)
@@ -356,6 +423,9 @@ class Handler(TLS_FTPHandler):
     def __init__(self, conn, server, ioloop=None):
         self.conn_id = next(self._ids)
         self._queued = collections.deque()
+        # Before this moment the client cannot have sent a line: its connect
+        # takes a round trip.
+        self._link_ready = time.monotonic() + self.link_rtt_s
         super().__init__(conn, server, ioloop)
 
     def event(self, text):
@@ -372,8 +442,8 @@ class Handler(TLS_FTPHandler):
 
     def handle(self):
         self.event("CONNECT")
-        if self.slow_s:
-            self.call_later(self.slow_s, self._greet)
+        if self.slow_s or self.link_rtt_s:
+            self.call_later(self.slow_s + 2 * self.link_rtt_s, self._greet)
         else:
             super().handle()
 
@@ -382,25 +452,41 @@ class Handler(TLS_FTPHandler):
             super().handle()
 
     def found_terminator(self):
-        if not self.slow_s:
+        if not self.slow_s and not self.link_rtt_s:
             return super().found_terminator()
-        # Hold the line and answer later; commands keep their order.
-        self._queued.append((self._in_buffer, self._in_buffer_len))
+        # Hold the line and answer later; commands keep their order. Over the
+        # link a line is taken up one round trip after it came; lines sent
+        # together stay together (latency, not a queue).
+        due = max(time.monotonic(), self._link_ready) + self.link_rtt_s
+        self._queued.append((due, self._in_buffer, self._in_buffer_len))
         self._in_buffer, self._in_buffer_len = [], 0
         if len(self._queued) == 1:
-            self.call_later(self.slow_s, self._run_queued)
+            self._call_queued()
+
+    def _call_queued(self):
+        due = self._queued[0][0]
+        self.call_later(self.slow_s + max(0.0, due - time.monotonic()),
+                        self._run_queued)
 
     def _run_queued(self):
         if self._closed or not self._queued:
             return
         partial = (self._in_buffer, self._in_buffer_len)
-        self._in_buffer, self._in_buffer_len = self._queued.popleft()
+        self._in_buffer, self._in_buffer_len = self._queued.popleft()[1:]
         try:
             super().found_terminator()
         finally:
             self._in_buffer, self._in_buffer_len = partial
         if self._queued and not self._closed:
-            self.call_later(self.slow_s, self._run_queued)
+            self._call_queued()
+
+    def handle_ssl_established(self):
+        super().handle_ssl_established()
+        if self.link_rtt_s:
+            # TLS 1.2 takes two round trips before the client may send again,
+            # one when it resumes a session.
+            self._link_ready = time.monotonic() + \
+                tls_round_trips(self.socket) * self.link_rtt_s
 
     def pre_process_command(self, line, cmd, arg):
         self.event("PASS ******" if cmd == "PASS" else line)
@@ -410,6 +496,15 @@ class Handler(TLS_FTPHandler):
         if not self._closed:
             self.event("CLOSE")
         super().close()
+
+
+def tls_round_trips(connection):
+    try:
+        from OpenSSL.SSL import _lib
+        resumed = bool(_lib.SSL_session_reused(connection._ssl))
+    except (ImportError, AttributeError):
+        resumed = False
+    return 1 if resumed else 2
 
 
 def build_server(args, scratch):
@@ -426,6 +521,8 @@ def build_server(args, scratch):
     FaultDTPHandler.slow_data_s = args.slow_data_ms / 1000.0
     FaultDTPHandler.stall_after = args.stall_after
     FaultDTPHandler.trickle_s = args.trickle_ms / 1000.0
+    FaultDTPHandler.link_rtt_s = args.rtt_ms / 1000.0
+    FaultDTPHandler.rate = args.rate
 
     handler = Handler
     handler.authorizer = authorizer
@@ -433,7 +530,8 @@ def build_server(args, scratch):
     handler.dtp_handler = FaultDTPHandler
     handler.banner = "ZVO test download server ready."
     handler.slow_s = args.slow_ms / 1000.0
-    handler.event_log = EventLog(args.log)
+    handler.link_rtt_s = args.rtt_ms / 1000.0
+    handler.event_log = EventLog(args.log, args.log_times)
     handler.name_encoding = args.name_encoding
     if args.idle_timeout > 0:
         handler.timeout = args.idle_timeout

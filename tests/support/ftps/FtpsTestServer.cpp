@@ -120,6 +120,10 @@ void FtpsTestServer::start()
         args << QStringLiteral("--stall-after") << QString::number(m_options.stallAfterBytes);
     if (!m_options.nameEncoding.isEmpty())
         args << QStringLiteral("--name-encoding") << m_options.nameEncoding;
+    if (m_options.rttMs > 0)
+        args << QStringLiteral("--rtt-ms") << QString::number(m_options.rttMs);
+    if (m_options.rateBytesPerSecond > 0)
+        args << QStringLiteral("--rate") << QString::number(m_options.rateBytesPerSecond);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Settings meant for another interpreter would break the Debian one.

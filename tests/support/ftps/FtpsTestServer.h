@@ -41,6 +41,13 @@ struct FtpsServerOptions {
     // Names in commands, replies and listings travel in this code page ("cp1252" as a
     // Windows server sends them); the names on disk stay UTF-8. Empty: UTF-8.
     QString nameEncoding;
+    // A far link. > 0: every command is answered this long after it was sent; a new
+    // connection costs one round trip more (the greeting and the first data byte come two
+    // round trips after the connect), the TLS handshake two.
+    int rttMs = 0;
+    // > 0: the data of each data connection (downloads and listings) arrives at this pace,
+    // per connection.
+    qint64 rateBytesPerSecond = 0;
 };
 
 class FtpsTestServer {

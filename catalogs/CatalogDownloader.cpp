@@ -72,7 +72,7 @@ TCatalogDownloader::TCatalogDownloader(TFtpClient &IdFTPDL, TPackageInstaller &P
                                        TInstallerState &State, TInstallerHost &Host,
                                        TInstallLog &Log)
     : FClient(IdFTPDL), FPackages(Packages), FState(State), FHost(Host), FLog(Log),
-      FDirectoryCopy(IdFTPDL, State, Host)
+      FDirectoryCopy(IdFTPDL, State, Host, Log)
 {
 }
 

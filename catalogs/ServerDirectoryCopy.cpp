@@ -7,6 +7,7 @@
 #include "Helpers.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
+#include "RunRetry.h"
 #include "WinPath.h"
 
 namespace zvo {
@@ -19,8 +20,8 @@ constexpr double kBytesPerMB = 1024000.0;
 } // namespace
 
 TServerDirectoryCopy::TServerDirectoryCopy(TFtpClient &IdFTPDL, TInstallerState &State,
-                                           TInstallerHost &Host)
-    : FClient(IdFTPDL), FState(State), FHost(Host)
+                                           TInstallerHost &Host, TInstallLog &Log)
+    : FClient(IdFTPDL), FState(State), FHost(Host), FLog(Log)
 {
 }
 
@@ -36,8 +37,10 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
 {
     const QString local = IncludeTrailingBackslash(LocalDir);
     ForceDirectories(local); // a folder that cannot be made shows with the first file
-    FClient.ChangeDir(ServerDir);
-    FClient.List();
+    RunRetry(FClient, FState, FHost, FLog).Run(ServerDir, [&] {
+        FClient.ChangeDir(ServerDir);
+        FClient.List();
+    });
     FState.CurFileSize = 0;
     QList<TFtpListItem> files;
     for (const TFtpListItem &item : FClient.DirectoryListing())
@@ -97,18 +100,8 @@ void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &Se
 void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &ServerDir,
                                  const QString &LocalPath, const QString &Sha256)
 {
-    TFtpPartialDownload partial; // what a dropped transfer received, for the one repeat
-    try {
-        FClient.Get(Entry, LocalPath, TDurability::Durable, partial, Sha256);
-        return;
-    } catch (const EFtpError &e) {
-        if (!e.IsNetworkError())
-            throw;
-    }
-    FClient.Connect();
-    // A new connection starts in the login folder: the listing's names belong to ServerDir.
-    FClient.ChangeDir(ServerDir);
-    FClient.Get(Entry, LocalPath, TDurability::Durable, partial, Sha256);
+    RunRetry(FClient, FState, FHost, FLog)
+        .Get(Entry, ServerDir, LocalPath, TDurability::Durable, Sha256);
 }
 
 } // namespace zvo

@@ -12,13 +12,15 @@
 namespace zvo {
 
 class TFtpClient;
+class TInstallLog;
 class TInstallerHost;
 struct TFtpListItem;
 struct TInstallerState;
 
 class TServerDirectoryCopy {
 public:
-    TServerDirectoryCopy(TFtpClient &IdFTPDL, TInstallerState &State, TInstallerHost &Host);
+    TServerDirectoryCopy(TFtpClient &IdFTPDL, TInstallerState &State, TInstallerHost &Host,
+                         TInstallLog &Log);
 
     // True when every file of the listing was dealt with (a file that fails is shown and
     // passed over); false when Abort stopped the copy, or when the folder's checksum list
@@ -46,6 +48,7 @@ private:
     TFtpClient &FClient;
     TInstallerState &FState;
     TInstallerHost &FHost;
+    TInstallLog &FLog;
     TCatalogChecksums FChecksums;
 };
 

@@ -19,6 +19,7 @@ namespace {
 
 const QString kListName = QStringLiteral("InstallList.ini");
 const QString kSignatureName = QStringLiteral("InstallList.ini.sig");
+const QString kListFolder = QStringLiteral("/ZVODL/");
 const QString kSigSuffix = QStringLiteral(".sig");
 
 QByteArray &publicKey()
@@ -52,10 +53,10 @@ bool connectClient(TFtpClient &IdFTPDL)
 }
 
 // The signature comes over the same connection; a server without one cannot be trusted.
-bool downloadSignature(TFtpClient &IdFTPDL, const QString &sigFile)
+bool downloadSignature(TFtpRetry &retry, TFtpClient &IdFTPDL, const QString &sigFile)
 {
     try {
-        IdFTPDL.Get(kSignatureName, sigFile);
+        retry.Get(kSignatureName, kListFolder, sigFile);
         return true;
     } catch (const EFtpError &e) {
         IdFTPDL.Disconnect();
@@ -70,12 +71,14 @@ bool downloadSignature(TFtpClient &IdFTPDL, const QString &sigFile)
 
 // `listFile`: where the list is downloaded to; with a key a side name, so that a list that is
 // refused never takes the local copy's place.
-bool downloadList(TFtpClient &IdFTPDL, const QString &listFile)
+bool downloadList(TFtpClient &IdFTPDL, const QString &listFile, const TRetryPolicy &policy)
 {
+    // A connection that breaks on the way is made again, and the transfer goes on.
+    TFtpRetry retry(IdFTPDL, policy);
     try {
-        IdFTPDL.ChangeDir(QStringLiteral("/ZVODL/"));
-        IdFTPDL.Get(kListName, listFile);
-        if (!publicKey().isEmpty() && !downloadSignature(IdFTPDL, listFile + kSigSuffix))
+        IdFTPDL.ChangeDir(kListFolder);
+        retry.Get(kListName, kListFolder, listFile);
+        if (!publicKey().isEmpty() && !downloadSignature(retry, IdFTPDL, listFile + kSigSuffix))
             return false;
     } catch (const EFtpError &e) {
         IdFTPDL.Disconnect();
@@ -113,7 +116,8 @@ bool acceptSignedList(const QString &uncheckedFile, const QString &localFile)
 
 } // namespace
 
-bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QString &LocalDir)
+bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QString &LocalDir,
+                     const TRetryPolicy &Retry)
 {
     const QString dir = IncludeTrailingBackslash(LocalDir.isEmpty() ? ProgramDir() : LocalDir);
     const QString localFile = dir + kListName;
@@ -129,7 +133,7 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QStrin
     }
     if (!connectClient(IdFTPDL))
         return false;
-    if (!downloadList(IdFTPDL, downloaded)) {
+    if (!downloadList(IdFTPDL, downloaded, Retry)) {
         RemoveFile(downloaded + kSigSuffix); // a list without its signature is no use
         if (checked)
             RemoveFile(downloaded);

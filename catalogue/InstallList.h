@@ -2,6 +2,7 @@
 // The install list: fetched from the download server's "/ZVODL/" folder into the program's
 // folder and read into the install table.
 #include "FtpClient.h"
+#include "FtpRetry.h"
 #include "InstallTable.h"
 
 #include <QByteArray>
@@ -17,8 +18,11 @@ namespace zvo {
 // With a public key set, the list's signature "InstallList.ini.sig" is fetched over the same
 // connection too, and a list whose signature is missing or not the key's is refused (its
 // local copy removed) before anything is read from it.
+//
+// A transfer of the list or its signature that breaks is tried again as Retry says.
 bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
-                     const QString &LocalDir = QString());
+                     const QString &LocalDir = QString(),
+                     const TRetryPolicy &Retry = TRetryPolicy());
 
 // The raw 32-byte Ed25519 key the list must be signed with; empty: the list is not checked.
 // Starts as the build's ZVO_LIST_PUBLIC_KEY.

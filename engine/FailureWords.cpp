@@ -26,6 +26,8 @@ QString FailureWords(const std::exception &Error, const QString &File)
     case TFtpFault::Damaged:
         return QStringLiteral("%1 arrived damaged: it is not the file the install list names")
             .arg(File);
+    case TFtpFault::Changed:
+        return QStringLiteral("%1 changed on the server while it was downloading").arg(File);
     case TFtpFault::Other:
         break;
     }

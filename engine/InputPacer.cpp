@@ -3,6 +3,9 @@
 #include "InstallerHost.h"
 #include "InstallerState.h"
 
+#include <QThread>
+#include <algorithm>
+
 namespace zvo {
 
 TInputPacer::TInputPacer(TInstallerHost &Host, const TInstallerState &State, qint64 PeriodMs)
@@ -15,6 +18,17 @@ bool TInputPacer::Pace(bool Now)
     if (Now || !FSinceInput.isValid() || FSinceInput.elapsed() >= FPeriodMs) {
         FHost.ProcessMessages();
         FSinceInput.start();
+    }
+    return !FState.Abort;
+}
+
+bool TInputPacer::Wait(qint64 Ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!FState.Abort && timer.elapsed() < Ms) {
+        QThread::msleep(std::clamp<qint64>(Ms - timer.elapsed(), 0, FPeriodMs));
+        Pace(true);
     }
     return !FState.Abort;
 }

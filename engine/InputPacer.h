@@ -21,6 +21,8 @@ public:
     // Takes pending input when Now is set, when it never has, or when a period has passed
     // since it last did. False when Abort is set, which stops the work.
     bool Pace(bool Now = false);
+    // Waits Ms taking input all the while; false as soon as Abort is set.
+    bool Wait(qint64 Ms);
     // A file copy's progress that paces and stops the copy on Abort.
     TCopyProgress CopyProgress();
 

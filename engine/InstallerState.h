@@ -3,6 +3,7 @@
 // the engine holds it by reference; Processing and Abort are the only coordination between
 // the wizard and a run.
 #include "FtpListing.h"
+#include "FtpRetry.h"
 #include "RunMeter.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct TInstallerState {
     bool NoZIPATLAS = false;  // the ATLAS2 archives are not kept
     bool NoZIPUCAC4 = false;  // the UCAC4 archives are not kept
     TRunMeter Meter;          // the whole run's progress, told by the steps as they go
+    TRetryPolicy Retry;       // the pauses before a download is tried again
 };
 
 } // namespace zvo

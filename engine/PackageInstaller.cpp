@@ -11,6 +11,7 @@
 #include "InstallerHost.h"
 #include "InstallerState.h"
 #include "LogStrings.h"
+#include "RunRetry.h"
 #include "WinPath.h"
 #include "ZipReader.h"
 
@@ -174,8 +175,10 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         return false;
     if (!DirectoryExists(FState.TmpDLDir))
         ForceDirectories(FState.TmpDLDir);
-    FClient.ChangeDir(ServerPath);
-    FClient.List();
+    RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
+        FClient.ChangeDir(ServerPath);
+        FClient.List();
+    });
     const QList<TFtpListItem> listing = FClient.DirectoryListing();
     if (listing.isEmpty()) {
         FState.CurFileSize = 0;
@@ -203,7 +206,7 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         }
         FState.LI = listing.at(match);
         try {
-            if (!InstallEntry(name, DestPath, SaveZIP, ZIPSaveDir, Checksums))
+            if (!InstallEntry(name, ServerPath, DestPath, SaveZIP, ZIPSaveDir, Checksums))
                 return false;
         } catch (const std::exception &e) {
             if (Stopped())
@@ -216,13 +219,18 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
     return true;
 }
 
-bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
+bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerPath,
+                                     const QString &DestPath, bool SaveZIP,
                                      const QString &ZIPSaveDir,
                                      const QMap<QString, QString> *Checksums)
 {
     const TFtpListItem entry = FState.LI;
     const QString F = entry.FileName;
-    FState.CurFileSize = double(FClient.Size(entry));
+    // The listing's size where it gives one: no need to ask the server again.
+    qint64 size = entry.Size;
+    if (size < 0)
+        RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] { size = FClient.Size(entry); });
+    FState.CurFileSize = double(size);
     const QString L = IncludeTrailingBackslash(FState.TmpDLDir) + F;
     ClearTempFiles();
     FLog.AddToLog(SP6 + "Downloading:" + F);
@@ -233,7 +241,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &DestPat
             throw EZVOError(QStringLiteral("The checksum list names no checksum for %1")
                                 .arg(Name));
         // A file whose checksum differs is removed by the client before it takes its name.
-        FClient.Get(entry, L, TDurability::Temporary, expected);
+        RunRetry(FClient, FState, FHost, FLog).Get(entry, ServerPath, L, TDurability::Temporary, expected);
     } catch (const std::exception &e) {
         if (Stopped())
             FLog.AddToLog(SP9 + "Stopped by the user");

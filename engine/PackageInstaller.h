@@ -65,8 +65,9 @@ private:
     void ClearTempFilesQuietly();
     bool InstallRows(const QList<int> &Rows);
     // One matched listing entry (State.LI): size, download, saved copy, extraction.
-    bool InstallEntry(const QString &Name, const QString &DestPath, bool SaveZIP,
-                      const QString &ZIPSaveDir, const QMap<QString, QString> *Checksums);
+    bool InstallEntry(const QString &Name, const QString &ServerPath, const QString &DestPath,
+                      bool SaveZIP, const QString &ZIPSaveDir,
+                      const QMap<QString, QString> *Checksums);
     bool SaveCopy(const QString &Name, const QString &L, const QString &F,
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);

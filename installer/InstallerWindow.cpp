@@ -303,7 +303,7 @@ bool TfrmZVOV12Installer::LoadInstallList()
 
 bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
 {
-    return zvo::LoadInstallList(FIdFTPDL, Into, FProgramFolder);
+    return zvo::LoadInstallList(FIdFTPDL, Into, FProgramFolder, FState.Retry);
 }
 
 bool TfrmZVOV12Installer::ValidateOptions()

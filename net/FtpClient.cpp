@@ -413,7 +413,7 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
         }
         if (seamDiffers)
             throw EFtpError(QStringLiteral("%1 changed on the server during the download")
-                                .arg(DecodeServerName(path)), rc, TFtpFault::Damaged);
+                                .arg(DecodeServerName(path)), rc, TFtpFault::Changed);
         if (rc == CURLE_WRITE_ERROR)
             throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), rc);
         throw EFtpError(error, rc);

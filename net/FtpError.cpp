@@ -36,6 +36,8 @@ TFtpFault EFtpError::Fault() const
         return TFtpFault::NotFound;
     case CURLE_WRITE_ERROR:
         return TFtpFault::LocalFile;
+    case CURLE_BAD_DOWNLOAD_RESUME: // the file is shorter now than what was kept of it
+        return TFtpFault::Changed;
     default:
         return TFtpFault::Other;
     }

@@ -14,6 +14,7 @@ enum class TFtpFault {
     NotFound,       // the server has no such file or folder
     LocalFile,      // the file could not be written here
     Damaged,        // what arrived is not what the list says
+    Changed,        // the file changed on the server while it was being fetched
     Other,
 };
 

@@ -247,7 +247,7 @@ public:
     {
         FLog.SwitchLogFile(false);
         FHost.SetEcho(FOptions.Mode != TConsoleOptions::TMode::List);
-        if (!LoadInstallList(FClient, FTable, FProgramFolder))
+        if (!LoadInstallList(FClient, FTable, FProgramFolder, FState.Retry))
             return TExitCode::ListNotLoaded;
         TComponentChoices choices = TComponentChoices::FromSettingsFile(FSettingsFile);
         ApplyOptions(FOptions, choices);

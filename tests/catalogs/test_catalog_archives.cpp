@@ -277,8 +277,8 @@ TEST_F(CatalogArchives, ATemporaryFolderThatCannotBeMadeStopsBoth)
 }
 
 // A connection the server closed while nobody used it is met when the index folder is entered:
-// UCAC4 connects again and gives up without a box or a line of its own.
-TEST_F(CatalogArchives, UCAC4ReconnectsAfterALostConnection)
+// UCAC4 connects again, says so in the log, and goes on.
+TEST_F(CatalogArchives, UCAC4GoesOnAfterAConnectionTheServerClosed)
 {
     AddUcac4();
     FtpsServerOptions idle;
@@ -287,10 +287,14 @@ TEST_F(CatalogArchives, UCAC4ReconnectsAfterALostConnection)
     ASSERT_TRUE(Server().waitForLogLine("1 CLOSE"));
     test::TDialogScript dialogs;
 
-    EXPECT_FALSE(FCatalogs->DownloadUCAC4(kUcacServer, kUcacDir));
+    EXPECT_TRUE(FCatalogs->DownloadUCAC4(kUcacServer, kUcacDir));
 
-    EXPECT_EQ(TextsWithoutDisconnect(), QStringList({SP3 + "PROCESSING u4i directory"}));
-    EXPECT_TRUE(Retrieved().isEmpty());
+    const QStringList texts = TextsWithoutDisconnect();
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 3),
+              QStringList({SP3 + "PROCESSING u4i directory",
+                           SP9 + "Connection closed by the server: trying again in 0.01 s (1 of 3)",
+                           SP3 + "PROCESSING u4b directory"}));
     EXPECT_EQ(Server().commandCount("CONNECT"), 2);
     EXPECT_TRUE(FClient->Connected());
 }

@@ -54,7 +54,13 @@ protected:
         FClient = std::make_unique<TFtpClient>(s);
     }
 
-    bool Load() { return LoadInstallList(*FClient, FTable, kProgramDir); }
+    // Broken transfers are tried again as in the program, with shorter pauses.
+    bool Load()
+    {
+        TRetryPolicy retry;
+        retry.PausesMs = {10, 20, 40};
+        return LoadInstallList(*FClient, FTable, kProgramDir, retry);
+    }
 
     QStringList ProgramFiles() const
     {
@@ -134,6 +140,25 @@ TEST_F(InstallList, FetchedIntoTheProgramFolderAndReadSectionBySection)
     EXPECT_FALSE(FClient->Connected());
     EXPECT_EQ(FTable.RecordCount(), 10); // the load appends
     EXPECT_EQ(FServer->commandCount("CONNECT"), 2);
+}
+
+TEST_F(InstallList, ATransferThatBreaksIsTriedAgain)
+{
+    for (int i = 0; i < 8; ++i) // a list of some hundred bytes: the drop is in its middle
+        FDist.addSection(QString("Docs%1").arg(i),
+                         {{"NodePath", QString("Sarvel\\Docs%1\\").arg(i)}, {"ZipName", "Docs.zip"}});
+    FDist.writeInstallList();
+    FtpsServerOptions drop;
+    drop.dropAfterBytes = 100;
+    drop.dropTimes = 2;
+    StartServer(drop);
+
+    TDialogScript noBoxes;
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(noBoxes.MessageTexts().isEmpty());
+    EXPECT_EQ(FTable.RecordCount(), 8);
+    EXPECT_EQ(FServer->commandCount("CONNECT"), 3);
+    EXPECT_FALSE(FClient->Connected());
 }
 
 TEST_F(InstallList, FailuresShowTheirMessageAndLeaveNothingBehind)

@@ -4,6 +4,8 @@
 #include "PackageInstallerFixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <unistd.h>
 
@@ -256,27 +258,79 @@ TEST_F(PackageInstallerFullDisk, AFullDiskFailsTheRecordAndLeavesNoHalfFile)
     }
 }
 
-TEST_F(PackageInstaller, AConnectionDroppedMidDownloadFailsTheRecord)
+// A connection dropped in the middle of a download is made again and the download goes on
+// from the bytes kept; a package dropped every time fails after the last repeat.
+TEST_F(PackageInstaller, ADroppedDownloadIsTriedAgainAndResumed)
+{
+    const struct {
+        const char *what;
+        int dropTimes; // 0: every time
+        bool installed;
+    } cases[] = {{"dropped twice", 2, true}, {"dropped every time", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FLog.Clear();
+        FTable.EmptyDataSet();
+        FtpsServerOptions drop;
+        drop.dropAfterBytes = 100000;
+        drop.dropTimes = c.dropTimes;
+        FDist.addPackage({"Big.zip", "/ZVODL/Big/", {FixtureEntry::filled("big.bin", 1000000)}});
+        AddRecord("Pkg", "Big.zip", "/ZVODL/Big/", FDest);
+        Connect(drop);
+
+        EXPECT_EQ(FInstaller->InstallCategory("Pkg"), c.installed);
+
+        const QStringList texts = TextsWithoutDisconnect();
+        QStringList repeats = texts.filter(QRegularExpression("trying again in"));
+        ASSERT_EQ(repeats.size(), c.installed ? 2 : 3) << texts.join('\n').toStdString();
+        for (int i = 0; i < repeats.size(); ++i)
+            EXPECT_TRUE(repeats[i].endsWith(QString(": trying again in %1 s (%2 of 3)")
+                                                .arg(RetryPausesMs[i] / 1000.0)
+                                                .arg(i + 1)))
+                << repeats[i].toStdString();
+        if (c.installed) {
+            EXPECT_EQ(texts.last(), SP6 + "Direct Extract to " + FDest);
+            EXPECT_EQ(QFileInfo(FDrive.Host("ZVO/Dest/big.bin")).size(), 1000000);
+            // Resumed, not fetched again from the start.
+            EXPECT_EQ(Server().commandCount("REST"), 2);
+        } else {
+            EXPECT_EQ(texts.mid(texts.size() - 3, 2),
+                      QStringList({SP9 + "Error downloading: Big.zip",
+                                   SP9 + "The connection to the server was lost while "
+                                         "downloading Big.zip"}));
+            EXPECT_TRUE(texts.last().startsWith(SP9 + "Exception: ")) << texts.last().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/big.bin")));
+        }
+        EXPECT_TRUE(TempTree().isEmpty());
+        QDir(FDrive.Host("ZVO/Dest")).removeRecursively();
+    }
+}
+
+// The file on the server changes while the connection is down: what was kept no longer fits
+// it, so the next try starts from nothing and the new file is the one installed.
+TEST_F(PackageInstaller, AFileChangedBetweenTriesIsFetchedAgainFromTheStart)
 {
     FtpsServerOptions drop;
     drop.dropAfterBytes = 100000;
+    drop.dropTimes = 1;
     FDist.addPackage({"Big.zip", "/ZVODL/Big/", {FixtureEntry::filled("big.bin", 1000000)}});
     AddRecord("Pkg", "Big.zip", "/ZVODL/Big/", FDest);
     Connect(drop);
+    bool changed = false;
+    FHost.OnProcessMessages = [&](int) {
+        if (changed || Texts().filter("trying again").isEmpty())
+            return;
+        changed = true; // in the pause before the first repeat
+        FDist.addPackage({"Big.zip", "/ZVODL/Big/", {FixtureEntry::filled("other.bin", 1000000)}});
+    };
 
-    EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
+    EXPECT_TRUE(FInstaller->InstallCategory("Pkg"));
 
-    const QStringList texts = TextsWithoutDisconnect();
-    ASSERT_EQ(texts.size(), 5) << texts.join('\n').toStdString();
-    // What went wrong in our words, then the library's detail.
-    EXPECT_EQ(texts.mid(0, 4),
-              QStringList({"PROCESSING: BIG.ZIP", SP6 + "Downloading:Big.zip",
-                           SP9 + "Error downloading: Big.zip",
-                           SP9 + "The connection to the server was lost while downloading Big.zip"}));
-    EXPECT_TRUE(texts[4].startsWith(SP9 + "Exception: ")) << texts[4].toStdString();
-    EXPECT_GT(texts[4].size(), (SP9 + "Exception: ").size());
-    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/big.bin")));
-    EXPECT_TRUE(TempTree().isEmpty());
+    EXPECT_TRUE(changed);
+    const QStringList repeats = TextsWithoutDisconnect().filter("trying again");
+    ASSERT_EQ(repeats.size(), 2) << TextsWithoutDisconnect().join('\n').toStdString();
+    EXPECT_TRUE(repeats[1].contains("changed on the server")) << repeats[1].toStdString();
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"other.bin"}));
 }
 
 // Stop, as the window's Stop button does it, during a download and during an extraction.

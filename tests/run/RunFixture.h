@@ -86,6 +86,7 @@ protected:
         FDist.addFolder("/ZVODL/");
         Restart();
         FState.TmpDLDir = "C:\\TMPDL\\";
+        FState.Retry.PausesMs = {10, 20, 40}; // repeats as a run makes them, sooner
         ForceDirectories(FState.TmpDLDir);
         FLog.SetHost(&FHost);
         FLog.SwitchLogFile(false); // as the window does when it is made

@@ -447,9 +447,10 @@ TEST_F(InstallationRun, AStopWhileConnectingEndsTheRunAsStopped)
     ExpectCleanedUp();
 }
 
-// The server goes away between two packages: the run ends with an error, and the log says
-// which package could not be fetched and why, in our words before the library's.
-TEST_F(InstallationRun, AConnectionLostBetweenTwoPackagesIsLoggedWithThePackageAndWhy)
+// The server goes away between two packages: the package is tried again as every download
+// is, then the run ends with an error, and the log says which package could not be fetched
+// and why, in our words before the library's.
+TEST_F(InstallationRun, AServerGoneBetweenTwoPackagesIsTriedAgainThenLoggedWithThePackageAndWhy)
 {
     AddPackages(StandardPackages());
     FOptions.Programs = true;
@@ -462,17 +463,18 @@ TEST_F(InstallationRun, AConnectionLostBetweenTwoPackagesIsLoggedWithThePackageA
 
     EXPECT_FALSE(Run());
 
-    const QString words = "The connection to the server was lost while downloading Utilities.zip";
+    const QString words = "The server could not be reached to download Utilities.zip";
     EXPECT_EQ(FOutcome.End, TRunEnd::Error);
     EXPECT_EQ(FOutcome.Step, "installing the programs");
     EXPECT_TRUE(FOutcome.Reason.startsWith(words + "\r\r")) << FOutcome.Reason.toStdString();
     const QStringList lines = FLog.Lines();
     EXPECT_TRUE(InOrder(lines, {L("PROCESSING: UTILITIES.ZIP"),
+                                L(SP9 + "Connection closed by the server: trying again in 0.01 s (1 of 3)"),
                                 L(SP6 + "Error processing: Utilities.zip"), L(SP6 + words),
-                                L(SP6 + "Exception: Connection closed by the server"),
                                 L("INSTALLATION FAILED WHILE INSTALLING THE PROGRAMS"),
-                                L(SP3 + words), L(SP3 + "Connection closed by the server")}))
+                                L(SP3 + words)}))
         << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("trying again").size(), 3);
     EXPECT_FALSE(lines.contains(L("Stopped by the user")));
     ExpectCleanedUp();
 }

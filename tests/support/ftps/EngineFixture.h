@@ -25,8 +25,12 @@ protected:
         FLog.SetHost(&FHost);
         FLog.SwitchLogFile(true);
         FState.TmpDLDir = "C:\\TMP\\";
+        // Repeats as the run makes them, with pauses short enough for a test.
+        FState.Retry.PausesMs = RetryPausesMs;
         QDir().mkpath(FDrive.Host("TMP"));
     }
+
+    static inline const QList<qint64> RetryPausesMs{10, 20, 40};
 
     // Starts the server and a client with the progress handler as the window hooks it up; the
     // caller connects.

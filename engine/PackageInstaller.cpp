@@ -175,11 +175,16 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         return false;
     if (!DirectoryExists(FState.TmpDLDir))
         ForceDirectories(FState.TmpDLDir);
+    // Each folder is listed once: its packages (and a catalog's zones) share the listing.
+    const bool listed = FListings.contains(ServerPath);
     RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
         FClient.ChangeDir(ServerPath);
-        FClient.List();
+        if (!listed) {
+            FClient.List();
+            FListings.insert(ServerPath, FClient.DirectoryListing());
+        }
     });
-    const QList<TFtpListItem> listing = FClient.DirectoryListing();
+    const QList<TFtpListItem> listing = FListings.value(ServerPath);
     if (listing.isEmpty()) {
         FState.CurFileSize = 0;
         ShowMessageDlg(SP3 + "NO FILES IN " + ServerPath, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,

@@ -3,6 +3,7 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
+#include "FtpListing.h"
 #include "InputPacer.h"
 
 #include <QList>
@@ -85,6 +86,7 @@ private:
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
     QString FLastFailure;
+    QMap<QString, QList<TFtpListItem>> FListings; // server folder -> its listing, this run
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

@@ -219,21 +219,25 @@ bool TFtpClient::Connected()
 
 void TFtpClient::ChangeDir(const QString &path)
 {
-    ChangeDirTo(path.toUtf8());
+    ChangeDirTo(path.toUtf8(), false);
 }
 
 void TFtpClient::ChangeDir(const TFtpListItem &entry)
 {
-    ChangeDirTo(entry.RawName);
+    ChangeDirTo(entry.RawName, false);
 }
 
-void TFtpClient::ChangeDirTo(const QByteArray &path)
+void TFtpClient::ChangeDirTo(const QByteArray &path, bool askPwd)
 {
     RequireIdleConnection();
     const QByteArray target = ResolvePath(path, true);
+    // Already there: nothing to ask the server (a round trip saved per file of a folder).
+    if (!askPwd && withTrailingSlash(target) == FCurrentDir)
+        return;
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(target));
     r.NoBody();
-    r.PostQuote("PWD");
+    if (askPwd)
+        r.PostQuote("PWD");
     const CURLcode rc = run(r, FMulti, FBusy, FAbortRequested, OnWait);
     CheckConnectionAfter(r, rc != CURLE_OK);
     if (rc != CURLE_OK)
@@ -244,7 +248,7 @@ void TFtpClient::ChangeDirTo(const QByteArray &path)
 
 QString TFtpClient::RetrieveCurrentDir()
 {
-    ChangeDirTo(FCurrentDir);
+    ChangeDirTo(FCurrentDir, true);
     return DecodeServerName(FPwdReply);
 }
 
@@ -354,7 +358,7 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 {
     RequireIdleConnection();
     return GetFrom(ResolvePath(entry.RawName, false), localPath, durability, nullptr,
-                   expectedSha256);
+                   expectedSha256, entry.Size);
 }
 
 QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
@@ -363,12 +367,12 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 {
     RequireIdleConnection();
     return GetFrom(ResolvePath(entry.RawName, false), localPath, durability, &partial,
-                   expectedSha256);
+                   expectedSha256, entry.Size);
 }
 
 QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
                             TDurability durability, TFtpPartialDownload *partial,
-                            const QString &expectedSha256)
+                            const QString &expectedSha256, qint64 knownSize)
 {
     const QString host = HostPath(localPath);
     if (host.isEmpty())
@@ -392,7 +396,16 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
     for (bool restRefused = false;;) {
         bool seamDiffers = false;
         QString error;
-        const auto rc = static_cast<CURLcode>(Retrieve(path, file, seamDiffers, error));
+        auto rc = static_cast<CURLcode>(Retrieve(path, file, seamDiffers, error, knownSize));
+        // Without the server's own size the length is checked here: short is a transfer cut
+        // off (what came is kept), long is a file that changed since it was listed.
+        if (rc == CURLE_OK && knownSize >= 0 && file.Size() != knownSize) {
+            seamDiffers = file.Size() > knownSize;
+            rc = CURLE_PARTIAL_FILE;
+            error = QStringLiteral("Transferred a partial file (%1 of %2 bytes)")
+                        .arg(file.Size())
+                        .arg(knownSize);
+        }
         // Only what arrived whole and matching is worth keeping for another try.
         const bool keep = partial && !seamDiffers && rc != CURLE_WRITE_ERROR
                           && rc != CURLE_BAD_DOWNLOAD_RESUME;
@@ -440,7 +453,7 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
 // before its end (REST) and the bytes sent again must equal those cut off; `error` is the
 // text of a failure (the file's own for a write error).
 int TFtpClient::Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,
-                         QString &error)
+                         QString &error, qint64 knownSize)
 {
     QByteArray seam;
     if (file.Size() > 0 && !file.TakeTail(kResumeSeamBytes, seam)) {
@@ -450,6 +463,10 @@ int TFtpClient::Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &s
     const qint64 from = file.Size();
     qint64 seamChecked = 0;
     TFtpRequest r(easyOf(FEasy), FSettings, UrlOf(path));
+    // No SIZE before RETR: one round trip less per file. libcurl resumes (REST) only after
+    // asking for the size, so a resumed transfer still asks.
+    if (knownSize >= 0 && from == 0)
+        r.IgnoreServerSize();
     if (from > 0)
         curl_easy_setopt(easyOf(FEasy), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(from));
     r.WriteTo([&](const char *data, size_t n) {

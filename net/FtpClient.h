@@ -111,14 +111,17 @@ public:
 private:
     QByteArray UrlOf(const QByteArray &serverPath) const;
     QByteArray ResolvePath(const QByteArray &path, bool directory) const;
-    void ChangeDirTo(const QByteArray &path);
+    // With askPwd the server's own name of the folder is asked for too (PWD).
+    void ChangeDirTo(const QByteArray &path, bool askPwd);
     qint64 SizeOf(const QByteArray &path);
+    // `knownSize` (bytes, -1 unknown): the listing's size, checked here instead of asking
+    // the server for it before the transfer.
     QString GetFrom(const QByteArray &path, const QString &localPath, TDurability durability,
                     TFtpPartialDownload *partial = nullptr,
-                    const QString &expectedSha256 = QString());
+                    const QString &expectedSha256 = QString(), qint64 knownSize = -1);
     // A CURLcode.
     int Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,
-                 QString &error);
+                 QString &error, qint64 knownSize);
     // One listing request; false when the server does not know `command` (MLSD).
     bool ListWith(const char *command);
     void ResolveLinks();

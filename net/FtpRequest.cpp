@@ -101,6 +101,11 @@ void TFtpRequest::NoBody()
     curl_easy_setopt(FEasy, CURLOPT_NOBODY, 1L);
 }
 
+void TFtpRequest::IgnoreServerSize()
+{
+    curl_easy_setopt(FEasy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+}
+
 void TFtpRequest::PostQuote(const char *command)
 {
     FPostQuote = curl_slist_append(FPostQuote, command);

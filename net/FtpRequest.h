@@ -25,6 +25,8 @@ public:
     void NoBody();
     void PostQuote(const char *command);
     void CustomRequest(const char *command);
+    // The size is known already: libcurl neither asks the server for it nor checks it.
+    void IgnoreServerSize();
     // Where the data goes; false from the sink fails the request with a write error.
     void WriteTo(std::function<bool(const char *, size_t)> sink);
     // Each piece written is reported to `onWork` with the count so far.

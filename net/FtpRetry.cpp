@@ -81,9 +81,17 @@ QString TFtpRetry::Get(const TFtpListItem &Entry, const QString &ServerDir,
                        const QString &ExpectedSha256)
 {
     TFtpPartialDownload partial; // what a broken transfer received, to go on from
+    TFtpListItem entry = Entry;
     QString digest;
     Run(ServerDir, [&] {
-        digest = FClient.Get(Entry, LocalPath, Durability, partial, ExpectedSha256);
+        try {
+            digest = FClient.Get(entry, LocalPath, Durability, partial, ExpectedSha256);
+        } catch (const EFtpError &e) {
+            // The listing's size is of the file as it was: the server is asked from now on.
+            if (e.Fault() == TFtpFault::Changed)
+                entry.Size = -1;
+            throw;
+        }
     });
     return digest;
 }

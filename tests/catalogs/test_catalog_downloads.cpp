@@ -171,8 +171,9 @@ TEST_F(CatalogDownloads, AFileThatFailsIsShownAndPassedOver)
         EXPECT_GT(text.size(), QString("Exception getting catalog\n").size());
         EXPECT_TRUE(text.contains(c.message)) << text.toStdString();
         EXPECT_EQ(dialogs.Messages()[0].Kind, TMsgDlgType::mtError);
-        // A vanished file is already missed by the size query before RETR.
-        EXPECT_EQ(Retrieved(), c.vanish ? QStringList({order[0], order[2]}) : order);
+        // Every file is asked for once (the listing gave the sizes): a vanished one is refused,
+        // which is no failure of the link, so it is not asked for again.
+        EXPECT_EQ(Retrieved(), order);
         for (const QString &name : {order[0], order[2]}) // the others arrived
             EXPECT_EQ(FDrive.ReadFile("CAT/X/" + name),
                       FDist.toWindows1252(name == "a.cat" ? "ay" : name == "b.cat" ? "bee" : "sea"));

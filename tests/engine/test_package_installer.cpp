@@ -279,3 +279,35 @@ TEST_F(PackageInstaller, ZipProgressShowsTheStartAndEndOfEachEntry)
     EXPECT_FALSE(FInstaller->ZipProgress("a.txt", 500, 1000));
     EXPECT_FALSE(FInstaller->ZipProgress("a.txt", 0, 0));
 }
+
+// Round trips are what a far link costs: a category's folder is entered and listed once, and
+// each package then costs its transfer alone (EPSV, RETR): no size query, no change of folder.
+TEST_F(PackageInstaller, EachPackageOfAListedFolderCostsItsTransferAlone)
+{
+    const int packages = 6;
+    for (int i = 0; i < packages; ++i) {
+        const QString zip = QString("P%1.zip").arg(i);
+        FDist.addPackage({zip, "/ZVODL/Pkg/", {{QString("p%1.txt").arg(i), "p"}}});
+        AddRecord("Pkg", zip, "/ZVODL/Pkg/", FDest);
+    }
+    Connect();
+    const int before = int(Server().commandLog().size());
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    QStringList commands;
+    for (const QString &line : Server().commandLog().mid(before)) {
+        const QString word = line.section(' ', 1, 1);
+        if (word != "SENT" && word != "CONNECT" && word != "CLOSE") // events, not commands
+            commands << word;
+    }
+    // The folder: CWD, and a listing (EPSV, TYPE A, MLSD, then TYPE I for the first file).
+    const int folderBudget = 5;
+    const int perPackageBudget = 2;
+    EXPECT_LE(commands.size(), folderBudget + packages * perPackageBudget)
+        << commands.join(' ').toStdString();
+    EXPECT_EQ(commands.count("RETR"), packages);
+    EXPECT_EQ(commands.count("MLSD") + commands.count("LIST"), 1);
+    EXPECT_EQ(commands.count("SIZE"), 0) << "the listing gives the sizes";
+    EXPECT_LE(commands.count("CWD"), 1);
+}

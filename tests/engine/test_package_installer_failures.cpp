@@ -57,6 +57,8 @@ TEST_F(PackageInstaller, AnArchiveThatFailsToExtractFailsItsRecord)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FLog.Clear();
+        // A run of its own for each archive: a run lists a folder once.
+        FInstaller = std::make_unique<TPackageInstaller>(*FClient, FTable, FState, FHost, FLog);
         QDir(FDrive.Host("ZVO")).removeRecursively();
         const QString server = FDist.hostPathOf("/ZVODL/Bad/", "Bad.zip");
         if (c.mangle == NoArchive)

@@ -4,6 +4,7 @@
 #include "FailureWords.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
+#include "FtpFetchAhead.h"
 #include "FtpClient.h"
 #include "Helpers.h"
 #include "InstallLog.h"
@@ -56,6 +57,8 @@ TPackageInstaller::TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInsta
 {
 }
 
+TPackageInstaller::~TPackageInstaller() = default;
+
 // ---------------------------------------------------------------------------------------------
 // The temporary download folder
 
@@ -81,7 +84,7 @@ void TPackageInstaller::EmptyTempDir()
 {
     const QString dir = SafeTempDir();
     for (const TSearchRec &sub : ListDirectories(dir, true))
-        if (!RemoveDirRecursive(dir + sub.Name))
+        if (!SameText(sub.Name, AheadFolderName) && !RemoveDirRecursive(dir + sub.Name))
             throw EZVOError(QStringLiteral("Cannot delete the folder %1").arg(dir + sub.Name));
     for (const TSearchRec &file : ListFiles(dir, QStringLiteral("*"), true))
         if (!RemoveFile(dir + file.Name))
@@ -104,9 +107,12 @@ bool TPackageInstaller::InstallCategory(const QString &Category)
     try {
         result = InstallRows(FTable.CategoryRows(Category));
     } catch (...) {
+        DropAhead();
         ClearTempFilesQuietly();
         throw;
     }
+    if (FState.Abort)
+        DropAhead();
     ClearTempFilesQuietly();
     return result;
 }
@@ -141,6 +147,7 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
             return false;
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
+        FNextRow = NextInRun(row);
         FState.Meter.BeginItem(rec.ZipName);
         bool installed = false;
         try {
@@ -155,6 +162,7 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
             throw EZVOError(FailureText(e, rec.ZipName));
         }
         FState.Meter.EndItem();
+        FNextRow = -1;
         if (!installed)
             return false;
     }
@@ -246,7 +254,12 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
             throw EZVOError(QStringLiteral("The checksum list names no checksum for %1")
                                 .arg(Name));
         // A file whose checksum differs is removed by the client before it takes its name.
-        RunRetry(FClient, FState, FHost, FLog).Get(entry, ServerPath, L, TDurability::Temporary, expected);
+        if (!TakeAhead(ServerPath, Name, L)) {
+            if (Stopped())
+                throw EZVOError(QStringLiteral("Stopped by the user"));
+            RunRetry(FClient, FState, FHost, FLog)
+                .Get(entry, ServerPath, L, TDurability::Temporary, expected);
+        }
     } catch (const std::exception &e) {
         if (Stopped())
             FLog.AddToLog(SP9 + "Stopped by the user");
@@ -260,6 +273,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
     }
     if (FState.Abort)
         return false;
+    StartAhead(); // the next package comes while this one is extracted
     if (SaveZIP && !TrimText(ZIPSaveDir).isEmpty() && !SaveCopy(Name, L, F, ZIPSaveDir))
         return false;
     if (FState.Abort)
@@ -326,6 +340,58 @@ bool TPackageInstaller::CopyInstead(const QString &DestPath)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The next package, fetched ahead of its turn
+
+void TPackageInstaller::SetRunOrder(const QList<int> &Rows)
+{
+    FRunOrder = Rows;
+}
+
+int TPackageInstaller::NextInRun(int Row) const
+{
+    const qsizetype at = FRunOrder.indexOf(Row);
+    return at >= 0 && at + 1 < FRunOrder.size() ? FRunOrder.at(at + 1) : -1;
+}
+
+QString TPackageInstaller::AheadPath(const QString &Name) const
+{
+    return IncludeTrailingBackslash(FState.TmpDLDir) + AheadFolderName + '\\' + Name;
+}
+
+void TPackageInstaller::StartAhead()
+{
+    if (FNextRow < 0 || FState.Abort)
+        return;
+    const TInstallRecord &next = FTable.Record(FNextRow);
+    FNextRow = -1; // once per turn
+    if (!ForceDirectories(ExtractFilePath(AheadPath(next.ZipName))))
+        return;
+    if (!FAhead)
+        FAhead = std::make_unique<TFtpFetchAhead>(FClient.Settings());
+    FAhead->Start(next.ServerPath, next.ZipName, AheadPath(next.ZipName), next.SHA256);
+}
+
+bool TPackageInstaller::TakeAhead(const QString &ServerPath, const QString &Name,
+                                  const QString &L)
+{
+    if (!FAhead || !FAhead->Holds(ServerPath, Name))
+        return false;
+    const QString fetched = AheadPath(Name);
+    if (!FAhead->Take([this] { return FPacer.Pace(); }))
+        return false; // made again now, in its turn; a Stop shows in the turn's own failure
+    if (RenameFile(fetched, L))
+        return true;
+    RemoveFile(fetched);
+    return false;
+}
+
+void TPackageInstaller::DropAhead()
+{
+    if (FAhead)
+        FAhead->Drop();
+}
+
 void TPackageInstaller::LogError(const QString &Indent, const QString &Line,
                                  const std::exception &Error, const QString &File)
 {
@@ -350,7 +416,8 @@ bool TPackageInstaller::CopyFromTempDir(const QString &DestDir)
     if (Stopped())
         return false;
     const QString tmp = IncludeTrailingBackslash(FState.TmpDLDir);
-    const QList<TSearchRec> subDirs = ListDirectories(tmp);
+    QList<TSearchRec> subDirs = ListDirectories(tmp);
+    subDirs.removeIf([](const TSearchRec &sub) { return SameText(sub.Name, AheadFolderName); });
     if (subDirs.isEmpty())
         return CopyNewerFiles(tmp, IncludeTrailingBackslash(DestDir));
     for (const TSearchRec &sub : subDirs) {

@@ -11,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <memory>
 
 namespace zvo {
 
 class TFtpClient;
+class TFtpFetchAhead;
 class TInstallLog;
 class TInstallTable;
 class TInstallerHost;
@@ -24,6 +26,7 @@ class TPackageInstaller {
 public:
     TPackageInstaller(TFtpClient &IdFTPDL, TInstallTable &mtInstall, TInstallerState &State,
                       TInstallerHost &Host, TInstallLog &Log);
+    ~TPackageInstaller();
 
     // Installs every selected record of the category (ignoring case), in list order. True when
     // all were gone through; false when one failed or Abort was found. Errors of emptying the
@@ -45,6 +48,13 @@ public:
     // Why the last DownloadAndInstall failed to fetch a file, in our words and then the
     // error's own; empty when it failed otherwise or did not fail.
     const QString &LastFailure() const { return FLastFailure; }
+
+    // The rows of every package the run installs, in its order: while one is extracted, the
+    // next is fetched over a second connection. Without it each package comes in its turn.
+    void SetRunOrder(const QList<int> &Rows);
+    // The sub-folder of the temporary download folder that holds the package fetched ahead;
+    // emptying and copying the folder pass it over.
+    static inline const QString AheadFolderName = QStringLiteral("ZVOAhead");
 
     // Copies what lies in the temporary download folder into DestDir, newer files only.
     bool CopyFromTempDir(const QString &DestDir);
@@ -73,6 +83,13 @@ private:
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
     bool CopyInstead(const QString &DestPath);
+    int NextInRun(int Row) const;
+    QString AheadPath(const QString &Name) const;
+    // Starts fetching the package after the one in its turn, if there is one.
+    void StartAhead();
+    // The package was fetched ahead: it is moved to L. False when it was not, or failed.
+    bool TakeAhead(const QString &ServerPath, const QString &Name, const QString &L);
+    void DropAhead();
     // The line that names the failed step, what went wrong in our words, then the error's
     // own message.
     void LogError(const QString &Indent, const QString &Line, const std::exception &Error,
@@ -87,6 +104,9 @@ private:
 
     QString FLastFailure;
     QMap<QString, QList<TFtpListItem>> FListings; // server folder -> its listing, this run
+    QList<int> FRunOrder;
+    int FNextRow = -1; // the package after the one in its turn, -1 none
+    std::unique_ptr<TFtpFetchAhead> FAhead;
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

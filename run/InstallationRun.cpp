@@ -58,6 +58,7 @@ TRunOutcome TInstallationRun::RunInstallation()
     FState.Processing = true;
     FHost.RunStarted();
     FState.Meter.Start(RunItems(FOptions, FTable), &FHost);
+    FPackages.SetRunOrder(RunPackageRows(FOptions, FTable));
     FOutcome = TRunOutcome();
     try {
         if (RunSteps())

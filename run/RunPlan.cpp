@@ -16,16 +16,24 @@ qint64 BytesOf(double SizeMB)
 
 } // namespace
 
+QList<int> RunPackageRows(const TRunOptions &Options, const TInstallTable &mtInstall)
+{
+    QList<int> rows;
+    if (Options.Programs)
+        for (const TCategoryStep &step : CategorySequence())
+            for (int row : mtInstall.CategoryRows(step.Category))
+                if (mtInstall.Record(row).Install)
+                    rows.append(row);
+    return rows;
+}
+
 QList<TRunItem> RunItems(const TRunOptions &Options, const TInstallTable &mtInstall)
 {
     QList<TRunItem> items;
-    if (Options.Programs)
-        for (const TCategoryStep &step : CategorySequence())
-            for (int row : mtInstall.CategoryRows(step.Category)) {
-                const TInstallRecord &rec = mtInstall.Record(row);
-                if (rec.Install)
-                    items.append({rec.ZipName, BytesOf(rec.SizeMB)});
-            }
+    for (int row : RunPackageRows(Options, mtInstall)) {
+        const TInstallRecord &rec = mtInstall.Record(row);
+        items.append({rec.ZipName, BytesOf(rec.SizeMB)});
+    }
     if (Options.Catalogs)
         for (const TCatalogStep &step : CatalogSequence()) {
             if (!(Options.*step.Box).Selected)

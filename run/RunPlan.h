@@ -12,4 +12,7 @@ class TInstallTable;
 
 QList<TRunItem> RunItems(const TRunOptions &Options, const TInstallTable &mtInstall);
 
+// The rows of the packages the run installs, in its order.
+QList<int> RunPackageRows(const TRunOptions &Options, const TInstallTable &mtInstall);
+
 } // namespace zvo

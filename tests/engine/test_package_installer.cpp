@@ -1,9 +1,14 @@
 // The package installer against the FTPS test server on a temp drive: packages fetched and
 // extracted record by record, the boxes of an empty folder and a missing name, the copy of a
-// file that is no archive, the temp folder and the extraction's progress text.
+// file that is no archive, the temp folder and the extraction's progress text, the round trips
+// a package costs and the package fetched ahead.
 #include "DialogScript.h"
 #include "Drives.h"
 #include "PackageInstallerFixture.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QRegularExpression>
 
 using namespace zvo;
 using pkgtest::PackageInstaller;
@@ -310,4 +315,92 @@ TEST_F(PackageInstaller, EachPackageOfAListedFolderCostsItsTransferAlone)
     EXPECT_EQ(commands.count("MLSD") + commands.count("LIST"), 1);
     EXPECT_EQ(commands.count("SIZE"), 0) << "the listing gives the sizes";
     EXPECT_LE(commands.count("CWD"), 1);
+}
+
+namespace {
+
+// The connection (its number in the server's log) each package was fetched over.
+QMap<QString, QString> RetrievedOver(const QStringList &Log)
+{
+    QMap<QString, QString> over;
+    for (const QString &line : Log)
+        if (line.section(' ', 1, 1) == "RETR")
+            over.insert(line.section(' ', 2).section('/', -1), line.section(' ', 0, 0));
+    return over;
+}
+
+} // namespace
+
+// While one package is extracted the next is fetched over a second connection; the log reads
+// as if each had come in its turn.
+TEST_F(PackageInstaller, TheNextPackageIsFetchedAheadOverASecondConnection)
+{
+    QList<int> rows;
+    for (int i = 0; i < 3; ++i) {
+        const QString zip = QString("P%1.zip").arg(i);
+        FDist.addPackage({zip, "/ZVODL/Pkg/", {FixtureEntry::filled(QString("p%1.bin").arg(i), 200000)}});
+        AddRecord("Pkg", zip, "/ZVODL/Pkg/", FDest);
+        rows << i;
+    }
+    Connect();
+    FInstaller->SetRunOrder(rows);
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    const QMap<QString, QString> over = RetrievedOver(Server().commandLog());
+    EXPECT_EQ(over.value("P0.zip"), "1");
+    EXPECT_EQ(over.value("P1.zip"), "2");
+    EXPECT_EQ(over.value("P2.zip"), "2");
+    EXPECT_EQ(Server().commandCount("RETR"), 3) << "each package fetched once";
+    QStringList expected;
+    for (int i = 0; i < 3; ++i)
+        expected << QString("PROCESSING: P%1.ZIP").arg(i) << SP6 + QString("Downloading:P%1.zip").arg(i)
+                 << SP6 + "Direct Extract to " + FDest;
+    EXPECT_EQ(TextsWithoutDisconnect(), expected);
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"p0.bin", "p1.bin", "p2.bin"}));
+    EXPECT_TRUE(TempTree().filter(QRegularExpression("\\.zip$", QRegularExpression::CaseInsensitiveOption)).isEmpty());
+}
+
+// The early fetch fails: the package comes in its turn as any other, with the turn's repeats.
+// A Stop while the early fetch goes on ends it too, and nothing of it is left.
+TEST_F(PackageInstaller, AnEarlyFetchThatFailsOrIsStoppedLeavesTheTurnAsItWas)
+{
+    QList<int> rows;
+    FDist.addPackage({"Small.zip", "/ZVODL/Pkg/", {{"small.txt", "s"}}});
+    AddRecord("Pkg", "Small.zip", "/ZVODL/Pkg/", FDest);
+    FDist.addPackage({"Big.zip", "/ZVODL/Pkg/", {FixtureEntry::filled("big.bin", 1000000)}});
+    AddRecord("Pkg", "Big.zip", "/ZVODL/Pkg/", FDest);
+    FtpsServerOptions dropOnce;
+    dropOnce.dropAfterBytes = 100000;
+    dropOnce.dropTimes = 1; // the early fetch of Big.zip
+    Connect(dropOnce);
+    FInstaller->SetRunOrder({0, 1});
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    EXPECT_EQ(RetrievedOver(Server().commandLog()).value("Big.zip"), "1") << "fetched in its turn";
+    EXPECT_TRUE(TextsWithoutDisconnect().filter("trying again").isEmpty());
+    EXPECT_EQ(QFileInfo(FDrive.Host("ZVO/Dest/big.bin")).size(), 1000000);
+
+    // Stopped: the early fetch of a slow package is broken off with the turn before it.
+    FLog.Clear();
+    QDir(FDrive.Host("ZVO/Dest")).removeRecursively();
+    FtpsServerOptions slow;
+    slow.slowDataMs = 200; // about 5 s for Big.zip unless stopped
+    Connect(slow);
+    FInstaller->SetRunOrder({0, 1});
+    FHost.OnProcessMessages = [this](int) {
+        if (Texts().contains("PROCESSING: BIG.ZIP"))
+            FState.Abort = true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+
+    EXPECT_FALSE(FInstaller->InstallCategory("Pkg"));
+
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVO/Dest/big.bin")));
+    EXPECT_TRUE(TempTree().filter("Big.zip", Qt::CaseInsensitive).isEmpty())
+        << TempTree().join('\n').toStdString();
+    FState.Abort = false;
 }

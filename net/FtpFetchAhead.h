@@ -1,0 +1,51 @@
+#pragma once
+// A download made ahead of its turn, on a connection and a thread of its own, while the caller
+// does other work (extracts the file before). One file at a time. The caller takes the file
+// when its turn comes, or drops it; a fetch that failed leaves nothing and is simply made again
+// in its turn, with the turn's own repeats and log.
+#include "FtpSettings.h"
+
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace zvo {
+
+class TFtpFetchAhead {
+public:
+    explicit TFtpFetchAhead(const TFtpSettings &Settings);
+    // Stops what is under way and closes the connection.
+    ~TFtpFetchAhead();
+    TFtpFetchAhead(const TFtpFetchAhead &) = delete;
+    TFtpFetchAhead &operator=(const TFtpFetchAhead &) = delete;
+
+    // Fetches Name (matched in ServerDir's listing without regard to case, as a turn does)
+    // into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
+    // first.
+    void Start(const QString &ServerDir, const QString &Name, const QString &LocalPath,
+               const QString &Sha256);
+    // Whether the file last started is that one.
+    bool Holds(const QString &ServerDir, const QString &Name) const;
+    // Waits for the file last started, calling Wait at least every few tens of milliseconds
+    // meanwhile (false from it stops the fetch). True when the file is at its LocalPath.
+    bool Take(const std::function<bool()> &Wait);
+    // Stops the fetch under way, if any, and forgets it; its file is gone.
+    void Drop();
+
+private:
+    struct TJob;
+    void Work();
+    void RunJob(TJob &Job);
+
+    TFtpSettings FSettings;
+    mutable std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::shared_ptr<TJob> FJob;  // the file last started
+    bool FQuit = false;
+    std::thread FThread;
+};
+
+} // namespace zvo

@@ -257,6 +257,9 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
         if (!TakeAhead(ServerPath, Name, L)) {
             if (Stopped())
                 throw EZVOError(QStringLiteral("Stopped by the user"));
+            // The next package comes over the second connection while this one comes and is
+            // extracted; the one after it comes here again, so both connections stay busy.
+            StartAhead();
             RunRetry(FClient, FState, FHost, FLog)
                 .Get(entry, ServerPath, L, TDurability::Temporary, expected);
         }
@@ -273,7 +276,6 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
     }
     if (FState.Abort)
         return false;
-    StartAhead(); // the next package comes while this one is extracted
     if (SaveZIP && !TrimText(ZIPSaveDir).isEmpty() && !SaveCopy(Name, L, F, ZIPSaveDir))
         return false;
     if (FState.Abort)

@@ -49,8 +49,9 @@ public:
     // error's own; empty when it failed otherwise or did not fail.
     const QString &LastFailure() const { return FLastFailure; }
 
-    // The rows of every package the run installs, in its order: while one is extracted, the
-    // next is fetched over a second connection. Without it each package comes in its turn.
+    // The rows of every package the run installs, in its order: while one is fetched and
+    // extracted, the next is fetched over a second connection (so every other package comes
+    // early). Without it each package comes in its turn.
     void SetRunOrder(const QList<int> &Rows);
     // The sub-folder of the temporary download folder that holds the package fetched ahead;
     // emptying and copying the folder pass it over.

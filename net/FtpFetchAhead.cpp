@@ -3,6 +3,8 @@
 #include "FileSystem.h"
 #include "FtpClient.h"
 
+#include <QList>
+#include <QMap>
 #include <atomic>
 #include <chrono>
 
@@ -116,6 +118,8 @@ void TFtpFetchAhead::RunJob(TJob &Job)
     // The client lives on this thread and keeps its connection from one file to the next;
     // nothing of it is shared with the caller's thread.
     thread_local std::unique_ptr<TFtpClient> client;
+    // Each folder is listed once here too: the packages of a folder share its listing.
+    thread_local QMap<QString, QList<TFtpListItem>> listings;
     if (!client)
         client = std::make_unique<TFtpClient>(FSettings);
     client->OnWait = [&Job] {
@@ -128,8 +132,11 @@ void TFtpFetchAhead::RunJob(TJob &Job)
         if (!client->Connected())
             client->Connect();
         client->ChangeDir(Job.ServerDir);
-        client->List();
-        for (const TFtpListItem &item : client->DirectoryListing())
+        if (!listings.contains(Job.ServerDir)) {
+            client->List();
+            listings.insert(Job.ServerDir, client->DirectoryListing());
+        }
+        for (const TFtpListItem &item : listings.value(Job.ServerDir))
             if (QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0) {
                 client->Get(item, Job.LocalPath, TDurability::Temporary, Job.Sha256);
                 Job.Ok = !Job.Stop;

@@ -331,8 +331,8 @@ QMap<QString, QString> RetrievedOver(const QStringList &Log)
 
 } // namespace
 
-// While one package is extracted the next is fetched over a second connection; the log reads
-// as if each had come in its turn.
+// While one package is fetched and extracted the next is fetched over a second connection; the
+// log reads as if each had come in its turn.
 TEST_F(PackageInstaller, TheNextPackageIsFetchedAheadOverASecondConnection)
 {
     QList<int> rows;
@@ -348,9 +348,10 @@ TEST_F(PackageInstaller, TheNextPackageIsFetchedAheadOverASecondConnection)
     ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
 
     const QMap<QString, QString> over = RetrievedOver(Server().commandLog());
+    // Every other package comes early, so both connections are at work.
     EXPECT_EQ(over.value("P0.zip"), "1");
     EXPECT_EQ(over.value("P1.zip"), "2");
-    EXPECT_EQ(over.value("P2.zip"), "2");
+    EXPECT_EQ(over.value("P2.zip"), "1");
     EXPECT_EQ(Server().commandCount("RETR"), 3) << "each package fetched once";
     QStringList expected;
     for (int i = 0; i < 3; ++i)

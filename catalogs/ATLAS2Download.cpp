@@ -56,6 +56,11 @@ bool TATLAS2Download::DownloadATLAS2(const QString &ServerDir, const QString &Ca
 bool TATLAS2Download::DownloadZones(const QString &ServerDir, const QString &D,
                                     const QString &SaveDir, const QMap<QString, QString> *Sums)
 {
+    // The zones after the one in its turn come over more connections meanwhile.
+    QStringList zones;
+    for (int K = 0; K < ZoneCount; ++K)
+        zones << ZoneName(K) + ".zip";
+    FPackages.SetUpcoming(ServerDir, zones, Sums);
     for (int K = 0; K < ZoneCount && !FState.Abort; ++K) {
         const QString Z = ZoneName(K);
         FLog.AddToLog("PROCESSING Zone: " + Z);

@@ -63,14 +63,17 @@ bool TUCAC4Download::CopyIndexAndArchives(const QString &ServerDir, const QStrin
     FDirectoryCopy.CopyServerDirectory(ServerDir + "/u4i/", D + "u4i\\");
     // The archives' list first: a list that is not the named one leaves the old data alone.
     std::optional<TChecksums> sums;
-    if (!FetchArchiveChecksums(FClient, FDirectoryCopy.Checksums(), ServerDir + "/u4b/",
+    const QString u4b = ServerDir + "/u4b/";
+    if (!FetchArchiveChecksums(FClient, FDirectoryCopy.Checksums(), u4b,
                                FState.TmpDLDir, FLog, sums)) {
         FLog.AddToLog(SP6 + "ERROR with u4b zip files");
         return false;
     }
     DeleteFiles(D + "u4b\\", QStringLiteral("*.*"));
     FLog.AddToLog(SP3 + "PROCESSING u4b directory");
-    if (!FPackages.DownloadAndInstall(ServerDir + "/u4b/", D + "u4b\\", ArchiveNames(),
+    // The archives after the one in its turn come over more connections meanwhile.
+    FPackages.SetUpcoming(u4b, ArchiveNames(), sums ? &*sums : nullptr);
+    if (!FPackages.DownloadAndInstall(u4b, D + "u4b\\", ArchiveNames(),
                                       FSaveZIP && !FState.NoZIPUCAC4, SaveDir,
                                       sums ? &*sums : nullptr)) {
         FLog.AddToLog(SP6 + "ERROR with u4b zip files");

@@ -4,7 +4,7 @@
 #include "FailureWords.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
-#include "FtpFetchAhead.h"
+#include "AheadFetches.h"
 #include "FtpClient.h"
 #include "Helpers.h"
 #include "InstallLog.h"
@@ -84,7 +84,7 @@ void TPackageInstaller::EmptyTempDir()
 {
     const QString dir = SafeTempDir();
     for (const TSearchRec &sub : ListDirectories(dir, true))
-        if (!SameText(sub.Name, AheadFolderName) && !RemoveDirRecursive(dir + sub.Name))
+        if (!SameText(sub.Name, TAheadFetches::FolderName) && !RemoveDirRecursive(dir + sub.Name))
             throw EZVOError(QStringLiteral("Cannot delete the folder %1").arg(dir + sub.Name));
     for (const TSearchRec &file : ListFiles(dir, QStringLiteral("*"), true))
         if (!RemoveFile(dir + file.Name))
@@ -147,7 +147,8 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
             return false;
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
-        FNextRow = NextInRun(row);
+        if (FAhead)
+            FAhead->SetUpcoming(UpcomingAfter(row));
         FState.Meter.BeginItem(rec.ZipName);
         bool installed = false;
         try {
@@ -162,7 +163,6 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
             throw EZVOError(FailureText(e, rec.ZipName));
         }
         FState.Meter.EndItem();
-        FNextRow = -1;
         if (!installed)
             return false;
     }
@@ -257,9 +257,9 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
         if (!TakeAhead(ServerPath, Name, L)) {
             if (Stopped())
                 throw EZVOError(QStringLiteral("Stopped by the user"));
-            // The next package comes over the second connection while this one comes and is
-            // extracted; the one after it comes here again, so both connections stay busy.
-            StartAhead();
+            // The files after this one come over the other connections meanwhile.
+            if (FAhead)
+                FAhead->StartAfter(ServerPath, Name);
             RunRetry(FClient, FState, FHost, FLog)
                 .Get(entry, ServerPath, L, TDurability::Temporary, expected);
         }
@@ -348,44 +348,42 @@ bool TPackageInstaller::CopyInstead(const QString &DestPath)
 void TPackageInstaller::SetRunOrder(const QList<int> &Rows)
 {
     FRunOrder = Rows;
+    FetchAheadOver(1);
 }
 
-int TPackageInstaller::NextInRun(int Row) const
+void TPackageInstaller::FetchAheadOver(int Connections)
 {
-    const qsizetype at = FRunOrder.indexOf(Row);
-    return at >= 0 && at + 1 < FRunOrder.size() ? FRunOrder.at(at + 1) : -1;
+    FAhead = Connections > 0
+                 ? std::make_unique<TAheadFetches>(FClient.Settings(), FState, Connections)
+                 : nullptr;
 }
 
-QString TPackageInstaller::AheadPath(const QString &Name) const
+void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList &FileNames,
+                                    const QMap<QString, QString> *Checksums)
 {
-    return IncludeTrailingBackslash(FState.TmpDLDir) + AheadFolderName + '\\' + Name;
-}
-
-void TPackageInstaller::StartAhead()
-{
-    if (FNextRow < 0 || FState.Abort)
-        return;
-    const TInstallRecord &next = FTable.Record(FNextRow);
-    FNextRow = -1; // once per turn
-    if (!ForceDirectories(ExtractFilePath(AheadPath(next.ZipName))))
-        return;
     if (!FAhead)
-        FAhead = std::make_unique<TFtpFetchAhead>(FClient.Settings());
-    FAhead->Start(next.ServerPath, next.ZipName, AheadPath(next.ZipName), next.SHA256);
+        return;
+    QList<TAheadFile> files;
+    for (const QString &name : FileNames)
+        files.append({ServerPath, name, Checksums ? ChecksumOf(*Checksums, name) : QString()});
+    FAhead->SetUpcoming(files);
+}
+
+QList<TAheadFile> TPackageInstaller::UpcomingAfter(int Row) const
+{
+    QList<TAheadFile> files;
+    for (qsizetype i = FRunOrder.indexOf(Row) + 1; i > 0 && i < FRunOrder.size(); ++i) {
+        const TInstallRecord &rec = FTable.Record(FRunOrder.at(i));
+        files.append({rec.ServerPath, rec.ZipName, rec.SHA256});
+    }
+    return files;
 }
 
 bool TPackageInstaller::TakeAhead(const QString &ServerPath, const QString &Name,
                                   const QString &L)
 {
-    if (!FAhead || !FAhead->Holds(ServerPath, Name))
-        return false;
-    const QString fetched = AheadPath(Name);
-    if (!FAhead->Take([this] { return FPacer.Pace(); }))
-        return false; // made again now, in its turn; a Stop shows in the turn's own failure
-    if (RenameFile(fetched, L))
-        return true;
-    RemoveFile(fetched);
-    return false;
+    // A Stop while it waits shows in the turn's own failure.
+    return FAhead && FAhead->Take(ServerPath, Name, L, [this] { return FPacer.Pace(); });
 }
 
 void TPackageInstaller::DropAhead()
@@ -419,7 +417,8 @@ bool TPackageInstaller::CopyFromTempDir(const QString &DestDir)
         return false;
     const QString tmp = IncludeTrailingBackslash(FState.TmpDLDir);
     QList<TSearchRec> subDirs = ListDirectories(tmp);
-    subDirs.removeIf([](const TSearchRec &sub) { return SameText(sub.Name, AheadFolderName); });
+    subDirs.removeIf(
+        [](const TSearchRec &sub) { return SameText(sub.Name, TAheadFetches::FolderName); });
     if (subDirs.isEmpty())
         return CopyNewerFiles(tmp, IncludeTrailingBackslash(DestDir));
     for (const TSearchRec &sub : subDirs) {

@@ -16,7 +16,8 @@
 namespace zvo {
 
 class TFtpClient;
-class TFtpFetchAhead;
+class TAheadFetches;
+struct TAheadFile;
 class TInstallLog;
 class TInstallTable;
 class TInstallerHost;
@@ -53,9 +54,13 @@ public:
     // extracted, the next is fetched over a second connection (so every other package comes
     // early). Without it each package comes in its turn.
     void SetRunOrder(const QList<int> &Rows);
-    // The sub-folder of the temporary download folder that holds the package fetched ahead;
-    // emptying and copying the folder pass it over.
-    static inline const QString AheadFolderName = QStringLiteral("ZVOAhead");
+    // Files after the one in its turn are fetched over up to Connections more connections
+    // (0: none), as SetRunOrder and SetUpcoming name them.
+    void FetchAheadOver(int Connections);
+    // The files the next DownloadAndInstall calls of ServerPath will ask for, in order (a
+    // catalog's zones or archives).
+    void SetUpcoming(const QString &ServerPath, const QStringList &FileNames,
+                     const QMap<QString, QString> *Checksums);
 
     // Copies what lies in the temporary download folder into DestDir, newer files only.
     bool CopyFromTempDir(const QString &DestDir);
@@ -84,11 +89,8 @@ private:
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
     bool CopyInstead(const QString &DestPath);
-    int NextInRun(int Row) const;
-    QString AheadPath(const QString &Name) const;
-    // Starts fetching the package after the one in its turn, if there is one.
-    void StartAhead();
-    // The package was fetched ahead: it is moved to L. False when it was not, or failed.
+    QList<TAheadFile> UpcomingAfter(int Row) const;
+    // The file was fetched ahead: it is moved to L. False when it was not, or failed.
     bool TakeAhead(const QString &ServerPath, const QString &Name, const QString &L);
     void DropAhead();
     // The line that names the failed step, what went wrong in our words, then the error's
@@ -106,8 +108,7 @@ private:
     QString FLastFailure;
     QMap<QString, QList<TFtpListItem>> FListings; // server folder -> its listing, this run
     QList<int> FRunOrder;
-    int FNextRow = -1; // the package after the one in its turn, -1 none
-    std::unique_ptr<TFtpFetchAhead> FAhead;
+    std::unique_ptr<TAheadFetches> FAhead;
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

@@ -12,6 +12,7 @@ namespace zvo {
 
 struct TFtpFetchAhead::TJob {
     QString ServerDir, Name, LocalPath, Sha256;
+    TDurability Durability = TDurability::Temporary;
     std::atomic<bool> Stop{false};
     bool Started = false; // taken up by the worker
     bool Done = false;
@@ -36,7 +37,8 @@ TFtpFetchAhead::~TFtpFetchAhead()
 }
 
 void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
-                           const QString &LocalPath, const QString &Sha256)
+                           const QString &LocalPath, const QString &Sha256,
+                           TDurability Durability)
 {
     Drop();
     auto job = std::make_shared<TJob>();
@@ -44,11 +46,18 @@ void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
     job->Name = Name;
     job->LocalPath = LocalPath;
     job->Sha256 = Sha256;
+    job->Durability = Durability;
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FJob = job;
     }
     FChanged.notify_all();
+}
+
+bool TFtpFetchAhead::Idle() const
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    return !FJob;
 }
 
 bool TFtpFetchAhead::Holds(const QString &ServerDir, const QString &Name) const
@@ -138,7 +147,7 @@ void TFtpFetchAhead::RunJob(TJob &Job)
         }
         for (const TFtpListItem &item : listings.value(Job.ServerDir))
             if (QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0) {
-                client->Get(item, Job.LocalPath, TDurability::Temporary, Job.Sha256);
+                client->Get(item, Job.LocalPath, Job.Durability, Job.Sha256);
                 Job.Ok = !Job.Stop;
                 break;
             }

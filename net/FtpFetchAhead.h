@@ -3,6 +3,7 @@
 // does other work (extracts the file before). One file at a time. The caller takes the file
 // when its turn comes, or drops it; a fetch that failed leaves nothing and is simply made again
 // in its turn, with the turn's own repeats and log.
+#include "FtpDownloadFile.h"
 #include "FtpSettings.h"
 
 #include <QString>
@@ -26,7 +27,9 @@ public:
     // into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
     // first.
     void Start(const QString &ServerDir, const QString &Name, const QString &LocalPath,
-               const QString &Sha256);
+               const QString &Sha256, TDurability Durability = TDurability::Temporary);
+    // No file started and not yet taken or dropped.
+    bool Idle() const;
     // Whether the file last started is that one.
     bool Holds(const QString &ServerDir, const QString &Name) const;
     // Waits for the file last started, calling Wait at least every few tens of milliseconds

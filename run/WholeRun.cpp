@@ -12,6 +12,7 @@ TRunOutcome RunWholeInstallation(const TRunOptions &Options, TInstallerState &St
                                  TInstallTable &mtInstall)
 {
     TPackageInstaller catalogPackages(IdFTPDL, mtInstall, State, Host, Log);
+    catalogPackages.FetchAheadOver(3); // zones and archives over four connections at once
     TCatalogDownloader catalogs(IdFTPDL, catalogPackages, State, Host, Log);
     catalogs.SetSaveATLAS(Options.ATLAS.SaveZIP);
     catalogs.SetSaveUCAC4(Options.UCAC4.SaveZIP);

@@ -6,6 +6,8 @@
 #include "DialogScript.h"
 #include "UCAC4Download.h"
 
+#include <QSet>
+
 using namespace zvo;
 using cattest::CatalogDownloads;
 using zvo::test::HostTree;
@@ -101,6 +103,40 @@ TEST_F(CatalogArchives, ATLAS2FetchesEveryZoneAndKeepsTheArchivesWhenAsked)
         EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty());
         FLog.Clear();
     }
+}
+
+// Over four connections the zones come side by side, and the log and the catalog folder are
+// as when they come one by one.
+TEST_F(CatalogArchives, ATLAS2ZonesComeOverFourConnectionsInTheirOrder)
+{
+    AddZones();
+    Connect();
+    FPackages->FetchAheadOver(3);
+    test::TDialogScript dialogs;
+
+    ASSERT_TRUE(FCatalogs->DownloadATLAS2(kAtlasServer, kAtlasDir));
+
+    QStringList expected;
+    QStringList zoneLines;
+    for (const QString &Z : zoneNames()) {
+        expected << Z << Z + "/" + Z + "a.rc2";
+        zoneLines << "PROCESSING Zone: " + Z;
+    }
+    expected.sort();
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/ATLAS")), expected);
+    EXPECT_EQ(FDrive.ReadFile("CAT/ATLAS/345/345a.rc2"), "zone 345");
+    EXPECT_EQ(ZoneLines(), zoneLines);
+    QStringList sorted = Retrieved();
+    sorted.sort();
+    EXPECT_EQ(sorted, withZip(zoneNames())) << "each zone fetched once";
+    QSet<QString> connections;
+    for (const QString &line : Server().commandLog())
+        if (line.section(' ', 1, 1) == "RETR")
+            connections << line.section(' ', 0, 0);
+    EXPECT_EQ(connections.size(), 4);
+    FPackages.reset(); // the run is over: nothing of the early fetches stays behind
+    FCatalogs.reset();
+    EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty()) << HostTree(FDrive.Host("TMP")).join(' ').toStdString();
 }
 
 // A Stop while zone 120 is fetched: the zones before it are complete, zone 120 has lost its

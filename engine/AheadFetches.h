@@ -1,0 +1,58 @@
+#pragma once
+// Files fetched ahead of their turn over connections of their own, while the turn before them
+// is fetched and extracted: the run's next package over one more connection, a catalog's
+// zones and archives over three more. Each lands in a folder of its own under the temporary
+// download folder and is moved to its place when its turn takes it; one that failed is simply
+// fetched in its turn. Whenever a turn fetches its own file, the free connections start on
+// the files after it, so the connections work side by side.
+#include "FtpSettings.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zvo {
+
+class TFtpFetchAhead;
+struct TInstallerState;
+
+struct TAheadFile {
+    QString ServerPath;
+    QString Name;
+    QString Sha256; // empty: not checked
+};
+
+class TAheadFetches {
+public:
+    // The sub-folder of the temporary download folder the files land in first; emptying and
+    // copying that folder pass it over.
+    static const QString FolderName; // "ZVOAhead"
+
+    TAheadFetches(const TFtpSettings &Settings, const TInstallerState &State, int Connections);
+    ~TAheadFetches();
+
+    // The files that come after the turn under way, in their order.
+    void SetUpcoming(const QList<TAheadFile> &Files) { FUpcoming = Files; }
+    // The turn of Name fetches it itself: the free connections start on the upcoming files.
+    void StartAfter(const QString &ServerPath, const QString &Name);
+    // Name was fetched ahead: waits for it (Wait is called meanwhile; false stops it) and
+    // moves it to LocalPath. False when it was not, or did not arrive.
+    bool Take(const QString &ServerPath, const QString &Name, const QString &LocalPath,
+              const std::function<bool()> &Wait);
+    // Stops every fetch; what they had is gone.
+    void Drop();
+
+private:
+    QString PathOf(size_t Connection, const QString &Name) const;
+    bool UnderWay(const TAheadFile &File) const;
+
+    TFtpSettings FSettings;
+    const TInstallerState &FState;
+    size_t FConnections;
+    QList<TAheadFile> FUpcoming;
+    std::vector<std::unique_ptr<TFtpFetchAhead>> FFetches; // made as they are needed
+};
+
+} // namespace zvo

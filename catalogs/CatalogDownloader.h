@@ -28,6 +28,8 @@ public:
     // The checksum lists the install list names (TCatalogChecksums::FromTable); a folder
     // without one is copied unchecked, as every folder is until this is set.
     void SetChecksums(const TCatalogChecksums &Checksums) { FDirectoryCopy.SetChecksums(Checksums); }
+    // A catalog folder's files come over up to Connections more connections at once.
+    void FetchAheadOver(int Connections) { FDirectoryCopy.FetchAheadOver(Connections); }
 
 private:
     TFtpClient &FClient;

@@ -1,11 +1,13 @@
 #include "ServerDirectoryCopy.h"
 
+#include "AheadFetches.h"
 #include "FailureWords.h"
 #include "FileSystem.h"
 #include "FormatSettings.h"
 #include "FtpClient.h"
 #include "Helpers.h"
 #include "InstallerHost.h"
+#include "InputPacer.h"
 #include "InstallerState.h"
 #include "RunRetry.h"
 #include "WinPath.h"
@@ -24,6 +26,8 @@ TServerDirectoryCopy::TServerDirectoryCopy(TFtpClient &IdFTPDL, TInstallerState 
     : FClient(IdFTPDL), FState(State), FHost(Host), FLog(Log)
 {
 }
+
+TServerDirectoryCopy::~TServerDirectoryCopy() = default;
 
 QString TServerDirectoryCopy::XferPreStringOf(const QString &FileName, int I, int N,
                                               double SizeMB)
@@ -49,6 +53,22 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
     std::optional<TChecksums> sums;
     if (!FetchSums(ServerDir, sums))
         return false;
+    if (FAheadConnections > 0) {
+        // Made once: its connections serve every folder the run copies.
+        if (!FAhead)
+            FAhead = std::make_unique<TAheadFetches>(FClient.Settings(), FState,
+                                                     FAheadConnections);
+        FAhead->Drop(); // nothing of the folder before is waited for
+        QList<TAheadFile> upcoming;
+        for (const TFtpListItem &item : files) {
+            const QString sha256 = sums ? sums->value(item.FileName) : QString();
+            if (sums && sha256.isEmpty())
+                continue; // refused in its turn
+            upcoming.append({ServerDir, item.FileName, sha256, local + item.FileName,
+                             TDurability::Durable, item});
+        }
+        FAhead->SetUpcoming(upcoming);
+    }
     const int N = int(files.size());
     for (int I = 1; I <= N; ++I) {
         if (FState.Abort)
@@ -100,6 +120,15 @@ void TServerDirectoryCopy::CopyFile(const TFtpListItem &Entry, const QString &Se
 void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &ServerDir,
                                  const QString &LocalPath, const QString &Sha256)
 {
+    if (FAhead) {
+        // Fetched ahead straight to its place, checked as here: nothing more to do.
+        if (FAhead->Take(ServerDir, Entry.FileName, LocalPath,
+                         [this] { return TInputPacer(FHost, FState).Pace(true); }))
+            return;
+        if (FState.Abort)
+            return;
+        FAhead->StartAfter(ServerDir, Entry.FileName);
+    }
     RunRetry(FClient, FState, FHost, FLog)
         .Get(Entry, ServerDir, LocalPath, TDurability::Durable, Sha256);
 }

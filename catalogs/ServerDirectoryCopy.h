@@ -7,11 +7,13 @@
 #include "ChecksumList.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace zvo {
 
 class TFtpClient;
+class TAheadFetches;
 class TInstallLog;
 class TInstallerHost;
 struct TFtpListItem;
@@ -21,12 +23,17 @@ class TServerDirectoryCopy {
 public:
     TServerDirectoryCopy(TFtpClient &IdFTPDL, TInstallerState &State, TInstallerHost &Host,
                          TInstallLog &Log);
+    ~TServerDirectoryCopy();
 
     // True when every file of the listing was dealt with (a file that fails is shown and
     // passed over); false when Abort stopped the copy, or when the folder's checksum list
     // could not be had or is not the one the install list names (shown; nothing copied).
     // Failures to enter or list ServerDir are raised to the caller.
     bool CopyServerDirectory(const QString &ServerDir, const QString &LocalDir);
+
+    // The files after the one in its turn are fetched over up to Connections more
+    // connections (0, the default: none), each straight to its place.
+    void FetchAheadOver(int Connections) { FAheadConnections = Connections; }
 
     // The checksum lists of the install list; none until set (every folder unchecked).
     void SetChecksums(const TCatalogChecksums &Checksums) { FChecksums = Checksums; }
@@ -50,6 +57,8 @@ private:
     TInstallerHost &FHost;
     TInstallLog &FLog;
     TCatalogChecksums FChecksums;
+    int FAheadConnections = 0;
+    std::unique_ptr<TAheadFetches> FAhead; // of the folder being copied
 };
 
 } // namespace zvo

@@ -57,11 +57,14 @@ void TAheadFetches::StartAfter(const QString &ServerPath, const QString &Name)
             if (FFetches.size() >= FConnections)
                 return;
             FFetches.push_back(std::make_unique<TFtpFetchAhead>(FSettings));
+            FPaths.emplace_back();
         }
-        const QString path = PathOf(free, file.Name);
+        const QString path = file.LocalPath.isEmpty() ? PathOf(free, file.Name) : file.LocalPath;
         if (!ForceDirectories(ExtractFilePath(path)))
             return;
-        FFetches[free]->Start(file.ServerPath, file.Name, path, file.Sha256);
+        FPaths[free] = path;
+        FFetches[free]->Start(file.ServerPath, file.Name, path, file.Sha256, file.Durability,
+                              file.Listed.RawName.isEmpty() ? nullptr : &file.Listed);
     }
 }
 
@@ -73,8 +76,8 @@ bool TAheadFetches::Take(const QString &ServerPath, const QString &Name,
             continue;
         if (!FFetches[i]->Take(Wait))
             return false;
-        const QString fetched = PathOf(i, Name);
-        if (RenameFile(fetched, LocalPath))
+        const QString fetched = FPaths[i];
+        if (fetched == LocalPath || RenameFile(fetched, LocalPath))
             return true;
         RemoveFile(fetched);
         return false;

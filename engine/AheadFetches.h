@@ -5,7 +5,9 @@
 // download folder and is moved to its place when its turn takes it; one that failed is simply
 // fetched in its turn. Whenever a turn fetches its own file, the free connections start on
 // the files after it, so the connections work side by side.
+#include "FtpListing.h"
 #include "FtpSettings.h"
+#include "SaveFile.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +23,10 @@ struct TInstallerState;
 struct TAheadFile {
     QString ServerPath;
     QString Name;
-    QString Sha256; // empty: not checked
+    QString Sha256;    // empty: not checked
+    QString LocalPath; // where it lands; empty: the early-fetch folder, moved in its turn
+    TDurability Durability = TDurability::Temporary;
+    TFtpListItem Listed; // its entry in a listing the caller has; RawName empty: none
 };
 
 class TAheadFetches {
@@ -38,7 +43,7 @@ public:
     // The turn of Name fetches it itself: the free connections start on the upcoming files.
     void StartAfter(const QString &ServerPath, const QString &Name);
     // Name was fetched ahead: waits for it (Wait is called meanwhile; false stops it) and
-    // moves it to LocalPath. False when it was not, or did not arrive.
+    // moves it to LocalPath unless it landed there. False when it was not, or did not arrive.
     bool Take(const QString &ServerPath, const QString &Name, const QString &LocalPath,
               const std::function<bool()> &Wait);
     // Stops every fetch; what they had is gone.
@@ -53,6 +58,7 @@ private:
     size_t FConnections;
     QList<TAheadFile> FUpcoming;
     std::vector<std::unique_ptr<TFtpFetchAhead>> FFetches; // made as they are needed
+    std::vector<QString> FPaths; // where each one's file lands
 };
 
 } // namespace zvo

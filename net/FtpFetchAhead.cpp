@@ -1,11 +1,11 @@
 #include "FtpFetchAhead.h"
 
-#include "FileSystem.h"
 #include "FtpClient.h"
 
 #include <QList>
 #include <QMap>
 #include <atomic>
+#include <optional>
 #include <chrono>
 
 namespace zvo {
@@ -13,6 +13,7 @@ namespace zvo {
 struct TFtpFetchAhead::TJob {
     QString ServerDir, Name, LocalPath, Sha256;
     TDurability Durability = TDurability::Temporary;
+    std::optional<TFtpListItem> Listed;
     std::atomic<bool> Stop{false};
     bool Started = false; // taken up by the worker
     bool Done = false;
@@ -38,7 +39,7 @@ TFtpFetchAhead::~TFtpFetchAhead()
 
 void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
                            const QString &LocalPath, const QString &Sha256,
-                           TDurability Durability)
+                           TDurability Durability, const TFtpListItem *Listed)
 {
     Drop();
     auto job = std::make_shared<TJob>();
@@ -47,6 +48,8 @@ void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
     job->LocalPath = LocalPath;
     job->Sha256 = Sha256;
     job->Durability = Durability;
+    if (Listed)
+        job->Listed = *Listed;
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FJob = job;
@@ -99,10 +102,6 @@ void TFtpFetchAhead::Drop()
     job->Stop = true;
     FChanged.wait(lock, [&] { return job->Done || !job->Started; });
     FJob.reset();
-    const bool wasOk = job->Ok;
-    lock.unlock();
-    if (wasOk)
-        RemoveFile(job->LocalPath);
 }
 
 void TFtpFetchAhead::Work()
@@ -141,12 +140,15 @@ void TFtpFetchAhead::RunJob(TJob &Job)
         if (!client->Connected())
             client->Connect();
         client->ChangeDir(Job.ServerDir);
-        if (!listings.contains(Job.ServerDir)) {
+        if (!Job.Listed && !listings.contains(Job.ServerDir)) {
             client->List();
             listings.insert(Job.ServerDir, client->DirectoryListing());
         }
-        for (const TFtpListItem &item : listings.value(Job.ServerDir))
+        for (const TFtpListItem &item : Job.Listed ? QList<TFtpListItem>{*Job.Listed}
+                                                   : listings.value(Job.ServerDir))
             if (QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0) {
+                // As every download: the file takes its name only whole and checked, so a
+                // fetch that fails leaves what was there before.
                 client->Get(item, Job.LocalPath, Job.Durability, Job.Sha256);
                 Job.Ok = !Job.Stop;
                 break;
@@ -154,8 +156,6 @@ void TFtpFetchAhead::RunJob(TJob &Job)
     } catch (const std::exception &) {
         // Made again in its turn, which says what went wrong.
     }
-    if (!Job.Ok)
-        RemoveFile(Job.LocalPath);
 }
 
 } // namespace zvo

@@ -4,6 +4,7 @@
 // when its turn comes, or drops it; a fetch that failed leaves nothing and is simply made again
 // in its turn, with the turn's own repeats and log.
 #include "FtpDownloadFile.h"
+#include "FtpListing.h"
 #include "FtpSettings.h"
 
 #include <QString>
@@ -25,9 +26,10 @@ public:
 
     // Fetches Name (matched in ServerDir's listing without regard to case, as a turn does)
     // into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
-    // first.
+    // first. With Listed (the entry of a listing the caller has) the folder is not listed here.
     void Start(const QString &ServerDir, const QString &Name, const QString &LocalPath,
-               const QString &Sha256, TDurability Durability = TDurability::Temporary);
+               const QString &Sha256, TDurability Durability = TDurability::Temporary,
+               const TFtpListItem *Listed = nullptr);
     // No file started and not yet taken or dropped.
     bool Idle() const;
     // Whether the file last started is that one.
@@ -35,7 +37,8 @@ public:
     // Waits for the file last started, calling Wait at least every few tens of milliseconds
     // meanwhile (false from it stops the fetch). True when the file is at its LocalPath.
     bool Take(const std::function<bool()> &Wait);
-    // Stops the fetch under way, if any, and forgets it; its file is gone.
+    // Stops the fetch under way, if any, and forgets it. A file it completed stays where it
+    // landed (the caller's folder, or its own folder that it clears).
     void Drop();
 
 private:

@@ -17,6 +17,7 @@ TRunOutcome RunWholeInstallation(const TRunOptions &Options, TInstallerState &St
     catalogs.SetSaveATLAS(Options.ATLAS.SaveZIP);
     catalogs.SetSaveUCAC4(Options.UCAC4.SaveZIP);
     catalogs.SetChecksums(TCatalogChecksums::FromTable(mtInstall));
+    catalogs.FetchAheadOver(3);
     TInstallationRun run(Options, State, Host, Log, IdFTPDL, mtInstall, &catalogs);
     return run.RunInstallation();
 }

@@ -9,6 +9,9 @@
 #include "ATLAS2Download.h"
 #include "UCAC4Download.h"
 
+#include <QFileInfo>
+#include <QSet>
+
 using namespace zvo;
 using cattest::CatalogDownloads;
 using zvo::test::HostTree;
@@ -173,4 +176,46 @@ TEST_F(CatalogChecksums, UCAC4ChecksEachSubFolderWithItsOwnList)
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.last(), SP6 + "ERROR with u4b zip files");
     EXPECT_EQ(Retrieved(), QStringList({ChecksumListName, "u4index.unf", ChecksumListName}));
+}
+
+// Over four connections a folder's files come side by side, each checked before it takes its
+// name; a file that fails is still shown in its turn and leaves the old one, and the texts
+// keep their order.
+TEST_F(CatalogChecksums, AFolderComesOverFourConnectionsEachFileChecked)
+{
+    QStringList names;
+    for (char c = 'a'; c <= 'h'; ++c) {
+        names << QString("%1.cat").arg(c);
+        FDist.addFile(kApass, names.last(), QByteArray(20000, c));
+    }
+    const QString listSha = WriteSums(kApass);
+    FDist.addFile(kApass, "e.cat", "evil"); // changed after the list was made
+    FDrive.WriteFile("CAT/APASS/e.cat", "old e");
+    Connect();
+    UseRecord(kApass, {{"", listSha}});
+    FCatalogs->FetchAheadOver(3);
+    test::TDialogScript dialogs;
+    dialogs.Press("OK");
+
+    EXPECT_TRUE(FCatalogs->CopyServerDirectory(kApass, "C:\\CAT\\APASS\\"));
+
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MessageTexts().at(0).contains("e.cat arrived damaged"))
+        << dialogs.MessageTexts().at(0).toStdString();
+    for (const QString &name : names)
+        if (name != "e.cat")
+            EXPECT_EQ(FDrive.ReadFile("CAT/APASS/" + name), QByteArray(20000, name.at(0).toLatin1()));
+    EXPECT_EQ(FDrive.ReadFile("CAT/APASS/e.cat"), "old e") << "a file that fails leaves the old one";
+    QSet<QString> connections;
+    for (const QString &line : Server().commandLog())
+        if (line.section(' ', 1, 1) == "RETR" && line.endsWith(".cat"))
+            connections << line.section(' ', 0, 0);
+    EXPECT_EQ(connections.size(), 4);
+    QStringList shown;
+    for (const QString &text : FHost.StatusTexts)
+        if (text.startsWith(" Downloading: "))
+            shown << text.mid(14);
+    QStringList listed = ListedFiles(); // in the server's order
+    listed.removeAll(ChecksumListName);
+    EXPECT_EQ(shown, listed);
 }

@@ -2,6 +2,7 @@
 // measure: bench_download HOST PORT USER PASSWORD SERVER_PATH LOCAL_HOST_PATH [--durable]
 // [--no-sha256] (--durable: forced to disk before it takes its name, as a file that stays is;
 // --no-sha256: without the checksum taken while writing, to measure what it costs)
+#include "BenchServerArgs.h"
 #include "FileSystem.h"
 #include "FtpClient.h"
 
@@ -21,12 +22,7 @@ int main(int argc, char **argv)
                              " [--durable] [--no-sha256]\n");
         return 2;
     }
-    zvo::TFtpSettings settings;
-    settings.Host = args.at(1);
-    settings.Port = args.at(2).toInt();
-    settings.User = args.at(3);
-    settings.Password = args.at(4);
-    zvo::TFtpClient client(settings);
+    zvo::TFtpClient client(zvo::ServerSettingsFromArgs(args));
     try {
         QElapsedTimer timer;
         timer.start();

@@ -8,6 +8,7 @@
 // click to its handling (where the window asks its question), and the bytes received by then.
 // --no-wait-callback: input only where the status panel is updated, as before the waits took
 // input on their own.
+#include "BenchServerArgs.h"
 #include "FileSystem.h"
 #include "FtpClient.h"
 #include "FtpClientEvents.h"
@@ -56,12 +57,7 @@ int main(int argc, char **argv)
                              "LOCAL_PATH STOP_AFTER_MS [--no-wait-callback]\n");
         return 2;
     }
-    zvo::TFtpSettings settings;
-    settings.Host = args.at(1);
-    settings.Port = args.at(2).toInt();
-    settings.User = args.at(3);
-    settings.Password = args.at(4);
-    zvo::TFtpClient client(settings);
+    zvo::TFtpClient client(zvo::ServerSettingsFromArgs(args));
     zvo::TInstallerState state;
     state.Processing = true;
     TGapHost host;

@@ -2,6 +2,7 @@
 // tools/bench_small_files.sh: bench_small_files HOST PORT USER PASSWORD SERVER_DIR LOCAL_DIR
 // NAME... Prints one line per file with its milliseconds, then the median, the slowest and
 // how many took a second or more.
+#include "BenchServerArgs.h"
 #include "FileSystem.h"
 #include "FtpClient.h"
 
@@ -33,13 +34,8 @@ int main(int argc, char **argv)
                              "LOCAL_DIR NAME...\n");
         return 2;
     }
-    zvo::TFtpSettings settings;
-    settings.Host = args.at(1);
-    settings.Port = args.at(2).toInt();
-    settings.User = args.at(3);
-    settings.Password = args.at(4);
     const QString localDir = zvo::WindowsPath(QDir(args.at(6)).absolutePath()) + '\\';
-    zvo::TFtpClient client(settings);
+    zvo::TFtpClient client(zvo::ServerSettingsFromArgs(args));
     std::vector<double> ms;
     try {
         client.Connect();

@@ -1,5 +1,5 @@
 // Copying a whole server folder of a catalog against the FTPS test server: the files (not the
-// sub-folders) with their status texts, the one repeat after a dropped connection going on
+// sub-folders) with their status texts, the repeat after a dropped connection going on
 // from the bytes received, the box for a file that fails, and the Stop.
 #include "CatalogFixture.h"
 #include "DialogScript.h"

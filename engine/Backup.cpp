@@ -58,7 +58,7 @@ bool TBackup::Fail(const QString &Name, const QString &Reason)
 
 bool TBackup::Stop()
 {
-    FLog.AddToLog(SP9 + "Stopped by the user");
+    FLog.AddToLog(SP9 + StoppedLine);
     return false;
 }
 

@@ -223,7 +223,7 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
                 return false;
         } catch (const std::exception &e) {
             if (Stopped())
-                FLog.AddToLog(SP6 + "Stopped by the user");
+                FLog.AddToLog(SP6 + StoppedLine);
             else
                 LogError(SP6, "Error processing: " + name, e, name);
             return false;
@@ -256,7 +256,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
         // A file whose checksum differs is removed by the client before it takes its name.
         if (!TakeAhead(ServerPath, Name, L)) {
             if (Stopped())
-                throw EZVOError(QStringLiteral("Stopped by the user"));
+                throw EZVOError(StoppedLine);
             // The files after this one come over the other connections meanwhile.
             if (FAhead)
                 FAhead->StartAfter(ServerPath, Name);
@@ -265,7 +265,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
         }
     } catch (const std::exception &e) {
         if (Stopped())
-            FLog.AddToLog(SP9 + "Stopped by the user");
+            FLog.AddToLog(SP9 + StoppedLine);
         else
             LogError(SP9, "Error downloading: " + Name, e, Name);
         return false;
@@ -291,7 +291,7 @@ bool TPackageInstaller::SaveCopy(const QString &Name, const QString &L, const QS
     if (CopyFileReplacing(L, Z + F, FPacer.CopyProgress()))
         return true;
     if (Stopped()) {
-        FLog.AddToLog(SP9 + "Stopped by the user");
+        FLog.AddToLog(SP9 + StoppedLine);
         return false;
     }
     FLog.AddToLog(SP9 + "Error Copying " + Name + " to " + Z);
@@ -311,7 +311,7 @@ bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
         return true;
     } catch (const std::exception &e) {
         if (Stopped()) {
-            FLog.AddToLog(SP9 + "Stopped by the user");
+            FLog.AddToLog(SP9 + StoppedLine);
             return false;
         }
         FLog.AddToLog(SP9 + "Error extracting " + L + " to " + DestPath);
@@ -456,7 +456,7 @@ bool TPackageInstaller::CopyNewerFiles(const QString &Tmp, const QString &DestDi
         ForceDirectories(DestDir);
         if (!CopyFileReplacing(Tmp + file.Name, target, FPacer.CopyProgress())) {
             if (Stopped()) {
-                FLog.AddToLog(SP6 + "Stopped by the user");
+                FLog.AddToLog(SP6 + StoppedLine);
                 return false;
             }
             FLog.AddToLog(SP6 + "Error copying " + file.Name);

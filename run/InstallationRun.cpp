@@ -337,12 +337,11 @@ bool TInstallationRun::Stopped()
 {
     if (!FState.Abort)
         return false;
-    const QString line = QStringLiteral("Stopped by the user");
     if (FOutcome.End != TRunEnd::Stopped) {
-        Fail(TRunEnd::Stopped, line);
+        Fail(TRunEnd::Stopped, StoppedLine);
         // Once, where it stopped: the step that was broken off may have said so already.
-        if (FLog.IsEmpty() || !FLog.Lines().last().trimmed().endsWith(line))
-            FLog.AddToLog(line);
+        if (FLog.IsEmpty() || !FLog.Lines().last().endsWith(StoppedLine))
+            FLog.AddToLog(StoppedLine);
     }
     return true;
 }

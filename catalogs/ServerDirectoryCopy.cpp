@@ -45,6 +45,7 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
         FClient.ChangeDir(ServerDir);
         FClient.List();
     });
+    FState.Listings.Keep(ServerDir, FClient.DirectoryListing()); // the early fetches use it too
     FState.CurFileSize = 0;
     QList<TFtpListItem> files;
     for (const TFtpListItem &item : FClient.DirectoryListing())
@@ -65,7 +66,7 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
             if (sums && sha256.isEmpty())
                 continue; // refused in its turn
             upcoming.append({ServerDir, item.FileName, sha256, local + item.FileName,
-                             TDurability::Durable, item});
+                             TDurability::Durable});
         }
         FAhead->SetUpcoming(upcoming);
     }

@@ -9,7 +9,7 @@ namespace zvo {
 
 const QString TAheadFetches::FolderName = QStringLiteral("ZVOAhead");
 
-TAheadFetches::TAheadFetches(const TFtpSettings &Settings, const TInstallerState &State,
+TAheadFetches::TAheadFetches(const TFtpSettings &Settings, TInstallerState &State,
                              int Connections)
     : FSettings(Settings), FState(State), FConnections(size_t(std::max(Connections, 0)))
 {
@@ -56,15 +56,14 @@ void TAheadFetches::StartAfter(const QString &ServerPath, const QString &Name)
         if (free == FFetches.size()) {
             if (FFetches.size() >= FConnections)
                 return;
-            FFetches.push_back(std::make_unique<TFtpFetchAhead>(FSettings));
+            FFetches.push_back(std::make_unique<TFtpFetchAhead>(FSettings, FState.Listings));
             FPaths.emplace_back();
         }
         const QString path = file.LocalPath.isEmpty() ? PathOf(free, file.Name) : file.LocalPath;
         if (!ForceDirectories(ExtractFilePath(path)))
             return;
         FPaths[free] = path;
-        FFetches[free]->Start(file.ServerPath, file.Name, path, file.Sha256, file.Durability,
-                              file.Listed.RawName.isEmpty() ? nullptr : &file.Listed);
+        FFetches[free]->Start(file.ServerPath, file.Name, path, file.Sha256, file.Durability);
     }
 }
 

@@ -5,7 +5,6 @@
 // download folder and is moved to its place when its turn takes it; one that failed is simply
 // fetched in its turn. Whenever a turn fetches its own file, the free connections start on
 // the files after it, so the connections work side by side.
-#include "FtpListing.h"
 #include "FtpSettings.h"
 #include "SaveFile.h"
 
@@ -26,7 +25,6 @@ struct TAheadFile {
     QString Sha256;    // empty: not checked
     QString LocalPath; // where it lands; empty: the early-fetch folder, moved in its turn
     TDurability Durability = TDurability::Temporary;
-    TFtpListItem Listed; // its entry in a listing the caller has; RawName empty: none
 };
 
 class TAheadFetches {
@@ -35,7 +33,8 @@ public:
     // copying that folder pass it over.
     static const QString FolderName; // "ZVOAhead"
 
-    TAheadFetches(const TFtpSettings &Settings, const TInstallerState &State, int Connections);
+    // Folders are listed once among the run's connections (State.Listings).
+    TAheadFetches(const TFtpSettings &Settings, TInstallerState &State, int Connections);
     ~TAheadFetches();
 
     // The files that come after the turn under way, in their order.
@@ -54,7 +53,7 @@ private:
     bool UnderWay(const TAheadFile &File) const;
 
     TFtpSettings FSettings;
-    const TInstallerState &FState;
+    TInstallerState &FState;
     size_t FConnections;
     QList<TAheadFile> FUpcoming;
     std::vector<std::unique_ptr<TFtpFetchAhead>> FFetches; // made as they are needed

@@ -2,6 +2,7 @@
 // The installer window's run state that the engine reads and writes. The window owns it and
 // the engine holds it by reference; Processing and Abort are the only coordination between
 // the wizard and a run.
+#include "FolderListings.h"
 #include "FtpListing.h"
 #include "FtpRetry.h"
 #include "RunMeter.h"
@@ -22,6 +23,7 @@ struct TInstallerState {
     bool NoZIPUCAC4 = false;  // the UCAC4 archives are not kept
     TRunMeter Meter;          // the whole run's progress, told by the steps as they go
     TRetryPolicy Retry;       // the pauses before a download is tried again
+    TFolderListings Listings; // the server folders the run listed, on any of its connections
 };
 
 } // namespace zvo

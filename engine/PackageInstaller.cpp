@@ -183,16 +183,12 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         return false;
     if (!DirectoryExists(FState.TmpDLDir))
         ForceDirectories(FState.TmpDLDir);
-    // Each folder is listed once: its packages (and a catalog's zones) share the listing.
-    const bool listed = FListings.contains(ServerPath);
+    // Each folder is listed once in a run, by whichever connection comes to it first: its
+    // packages (and a catalog's zones) share the listing.
+    QList<TFtpListItem> listing;
     RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
-        FClient.ChangeDir(ServerPath);
-        if (!listed) {
-            FClient.List();
-            FListings.insert(ServerPath, FClient.DirectoryListing());
-        }
+        listing = FState.Listings.ListOnce(FClient, ServerPath);
     });
-    const QList<TFtpListItem> listing = FListings.value(ServerPath);
     if (listing.isEmpty()) {
         FState.CurFileSize = 0;
         ShowMessageDlg(SP3 + "NO FILES IN " + ServerPath, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
@@ -242,7 +238,10 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
     // The listing's size where it gives one: no need to ask the server again.
     qint64 size = entry.Size;
     if (size < 0)
-        RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] { size = FClient.Size(entry); });
+        RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
+            FClient.ChangeDir(ServerPath);
+            size = FClient.Size(entry);
+        });
     FState.CurFileSize = double(size);
     const QString L = IncludeTrailingBackslash(FState.TmpDLDir) + F;
     ClearTempFiles();

@@ -106,7 +106,6 @@ private:
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
     QString FLastFailure;
-    QMap<QString, QList<TFtpListItem>> FListings; // server folder -> its listing, this run
     QList<int> FRunOrder;
     std::unique_ptr<TAheadFetches> FAhead;
     TFtpClient &FClient;

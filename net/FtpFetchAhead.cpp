@@ -1,11 +1,9 @@
 #include "FtpFetchAhead.h"
 
+#include "FolderListings.h"
 #include "FtpClient.h"
 
-#include <QList>
-#include <QMap>
 #include <atomic>
-#include <optional>
 #include <chrono>
 
 namespace zvo {
@@ -13,15 +11,14 @@ namespace zvo {
 struct TFtpFetchAhead::TJob {
     QString ServerDir, Name, LocalPath, Sha256;
     TDurability Durability = TDurability::Temporary;
-    std::optional<TFtpListItem> Listed;
     std::atomic<bool> Stop{false};
     bool Started = false; // taken up by the worker
     bool Done = false;
     bool Ok = false;
 };
 
-TFtpFetchAhead::TFtpFetchAhead(const TFtpSettings &Settings)
-    : FSettings(Settings), FThread([this] { Work(); })
+TFtpFetchAhead::TFtpFetchAhead(const TFtpSettings &Settings, TFolderListings &Listings)
+    : FSettings(Settings), FListings(Listings), FThread([this] { Work(); })
 {
 }
 
@@ -39,7 +36,7 @@ TFtpFetchAhead::~TFtpFetchAhead()
 
 void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
                            const QString &LocalPath, const QString &Sha256,
-                           TDurability Durability, const TFtpListItem *Listed)
+                           TDurability Durability)
 {
     Drop();
     auto job = std::make_shared<TJob>();
@@ -48,8 +45,6 @@ void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
     job->LocalPath = LocalPath;
     job->Sha256 = Sha256;
     job->Durability = Durability;
-    if (Listed)
-        job->Listed = *Listed;
     {
         std::lock_guard<std::mutex> lock(FMutex);
         FJob = job;
@@ -126,8 +121,6 @@ void TFtpFetchAhead::RunJob(TJob &Job)
     // The client lives on this thread and keeps its connection from one file to the next;
     // nothing of it is shared with the caller's thread.
     thread_local std::unique_ptr<TFtpClient> client;
-    // Each folder is listed once here too: the packages of a folder share its listing.
-    thread_local QMap<QString, QList<TFtpListItem>> listings;
     if (!client)
         client = std::make_unique<TFtpClient>(FSettings);
     client->OnWait = [&Job] {
@@ -139,14 +132,10 @@ void TFtpFetchAhead::RunJob(TJob &Job)
             return;
         if (!client->Connected())
             client->Connect();
-        client->ChangeDir(Job.ServerDir);
-        if (!Job.Listed && !listings.contains(Job.ServerDir)) {
-            client->List();
-            listings.insert(Job.ServerDir, client->DirectoryListing());
-        }
-        for (const TFtpListItem &item : Job.Listed ? QList<TFtpListItem>{*Job.Listed}
-                                                   : listings.value(Job.ServerDir))
+        const QList<TFtpListItem> listing = FListings.ListOnce(*client, Job.ServerDir);
+        for (const TFtpListItem &item : listing)
             if (QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0) {
+                client->ChangeDir(Job.ServerDir); // nothing sent when it listed the folder
                 // As every download: the file takes its name only whole and checked, so a
                 // fetch that fails leaves what was there before.
                 client->Get(item, Job.LocalPath, Job.Durability, Job.Sha256);

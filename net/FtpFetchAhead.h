@@ -4,7 +4,6 @@
 // when its turn comes, or drops it; a fetch that failed leaves nothing and is simply made again
 // in its turn, with the turn's own repeats and log.
 #include "FtpDownloadFile.h"
-#include "FtpListing.h"
 #include "FtpSettings.h"
 
 #include <QString>
@@ -16,9 +15,12 @@
 
 namespace zvo {
 
+class TFolderListings;
+
 class TFtpFetchAhead {
 public:
-    explicit TFtpFetchAhead(const TFtpSettings &Settings);
+    // Folders are listed once among all who share Listings.
+    TFtpFetchAhead(const TFtpSettings &Settings, TFolderListings &Listings);
     // Stops what is under way and closes the connection.
     ~TFtpFetchAhead();
     TFtpFetchAhead(const TFtpFetchAhead &) = delete;
@@ -26,10 +28,9 @@ public:
 
     // Fetches Name (matched in ServerDir's listing without regard to case, as a turn does)
     // into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
-    // first. With Listed (the entry of a listing the caller has) the folder is not listed here.
+    // first.
     void Start(const QString &ServerDir, const QString &Name, const QString &LocalPath,
-               const QString &Sha256, TDurability Durability = TDurability::Temporary,
-               const TFtpListItem *Listed = nullptr);
+               const QString &Sha256, TDurability Durability = TDurability::Temporary);
     // No file started and not yet taken or dropped.
     bool Idle() const;
     // Whether the file last started is that one.
@@ -47,6 +48,7 @@ private:
     void RunJob(TJob &Job);
 
     TFtpSettings FSettings;
+    TFolderListings &FListings;
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
     std::shared_ptr<TJob> FJob;  // the file last started

@@ -85,6 +85,7 @@ QString TFtpRetry::Get(const TFtpListItem &Entry, const QString &ServerDir,
     QString digest;
     Run(ServerDir, [&] {
         try {
+            FClient.ChangeDir(ServerDir);
             digest = FClient.Get(entry, LocalPath, Durability, partial, ExpectedSha256);
         } catch (const EFtpError &e) {
             // The listing's size is of the file as it was: the server is asked from now on.

@@ -28,7 +28,7 @@ public:
     TFtpRetry(TFtpClient &Client, TRetryPolicy Policy = {}, TPause Pause = {},
               TNote Note = {});
 
-    // Entry from ServerDir, which is the client's current folder when the first try starts.
+    // Entry from ServerDir, which the client enters first (nothing is sent when it is there).
     // As TFtpClient::Get; raises the last try's error when no try was left or worth making.
     QString Get(const TFtpListItem &Entry, const QString &ServerDir, const QString &LocalPath,
                 TDurability Durability, const QString &ExpectedSha256 = QString());

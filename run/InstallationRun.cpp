@@ -56,6 +56,7 @@ TRunOutcome TInstallationRun::RunInstallation()
     FLog.SwitchLogFile(true);
     FState.Abort = false;
     FState.Processing = true;
+    FState.Listings.Clear(); // what the server holds is asked afresh each run
     FHost.RunStarted();
     FState.Meter.Start(RunItems(FOptions, FTable), &FHost);
     FPackages.SetRunOrder(RunPackageRows(FOptions, FTable));

@@ -362,6 +362,30 @@ TEST_F(PackageInstaller, TheNextPackageIsFetchedAheadOverASecondConnection)
     EXPECT_TRUE(TempTree().filter(QRegularExpression("\\.zip$", QRegularExpression::CaseInsensitiveOption)).isEmpty());
 }
 
+// The two connections share what they listed: a folder the early fetch listed is not listed
+// again in its turn, nor the other way round.
+TEST_F(PackageInstaller, AFolderIsListedOnceWhicheverConnectionComesToItFirst)
+{
+    const int folders = 4;
+    QList<int> rows;
+    for (int i = 0; i < folders; ++i) {
+        const QString zip = QString("P%1.zip").arg(i), dir = QString("/ZVODL/F%1/").arg(i);
+        for (const QString &name : {zip, QString("Q%1.zip").arg(i)}) {
+            FDist.addPackage({name, dir, {{name + ".txt", "p"}}});
+            AddRecord("Pkg", name, dir, FDest);
+            rows << int(rows.size());
+        }
+    }
+    Connect();
+    FInstaller->SetRunOrder(rows);
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    EXPECT_EQ(Server().commandCount("RETR"), 2 * folders);
+    EXPECT_EQ(Server().commandCount("MLSD") + Server().commandCount("LIST"), folders);
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")).size(), 2 * folders);
+}
+
 // The early fetch fails: the package comes in its turn as any other, with the turn's repeats.
 // A Stop while the early fetch goes on ends it too, and nothing of it is left.
 TEST_F(PackageInstaller, AnEarlyFetchThatFailsOrIsStoppedLeavesTheTurnAsItWas)

@@ -58,6 +58,7 @@ TEST_F(PackageInstaller, AnArchiveThatFailsToExtractFailsItsRecord)
         SCOPED_TRACE(c.name);
         FLog.Clear();
         // A run of its own for each archive: a run lists a folder once.
+        FState.Listings.Clear();
         FInstaller = std::make_unique<TPackageInstaller>(*FClient, FTable, FState, FHost, FLog);
         QDir(FDrive.Host("ZVO")).removeRecursively();
         const QString server = FDist.hostPathOf("/ZVODL/Bad/", "Bad.zip");

@@ -454,8 +454,10 @@ TEST_F(InstallationRun, AServerGoneBetweenTwoPackagesIsTriedAgainThenLoggedWithT
 {
     AddPackages(StandardPackages());
     FOptions.Programs = true;
+    // Utilities.zip came early over the second connection; Databases.zip is fetched in its
+    // own turn, which finds the server gone.
     FHost.OnProcessMessages = [this](int) {
-        if (!FLog.IsEmpty() && FLog.Lines().last().endsWith("PROCESSING: UTILITIES.ZIP"))
+        if (!FLog.IsEmpty() && FLog.Lines().last().endsWith("PROCESSING: DATABASES.ZIP"))
             Server().stop();
     };
     TDialogScript dialogs;
@@ -463,14 +465,14 @@ TEST_F(InstallationRun, AServerGoneBetweenTwoPackagesIsTriedAgainThenLoggedWithT
 
     EXPECT_FALSE(Run());
 
-    const QString words = "The server could not be reached to download Utilities.zip";
+    const QString words = "The server could not be reached to download Databases.zip";
     EXPECT_EQ(FOutcome.End, TRunEnd::Error);
     EXPECT_EQ(FOutcome.Step, "installing the programs");
     EXPECT_TRUE(FOutcome.Reason.startsWith(words + "\r\r")) << FOutcome.Reason.toStdString();
     const QStringList lines = FLog.Lines();
-    EXPECT_TRUE(InOrder(lines, {L("PROCESSING: UTILITIES.ZIP"),
+    EXPECT_TRUE(InOrder(lines, {L("PROCESSING: DATABASES.ZIP"),
                                 L(SP9 + "Connection closed by the server: trying again in 0.01 s (1 of 3)"),
-                                L(SP6 + "Error processing: Utilities.zip"), L(SP6 + words),
+                                L(SP6 + "Error processing: Databases.zip"), L(SP6 + words),
                                 L("INSTALLATION FAILED WHILE INSTALLING THE PROGRAMS"),
                                 L(SP3 + words)}))
         << lines.join('\n').toStdString();

@@ -1,0 +1,43 @@
+#include "FolderListings.h"
+
+#include "FtpClient.h"
+
+namespace zvo {
+
+bool TFolderListings::Find(const QString &ServerDir, QList<TFtpListItem> &Items) const
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    const auto it = FListings.constFind(ServerDir);
+    if (it == FListings.constEnd())
+        return false;
+    Items = it.value();
+    return true;
+}
+
+void TFolderListings::Keep(const QString &ServerDir, const QList<TFtpListItem> &Items)
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    FListings.insert(ServerDir, Items);
+}
+
+void TFolderListings::Clear()
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    FListings.clear();
+}
+
+QList<TFtpListItem> TFolderListings::ListOnce(TFtpClient &Client, const QString &ServerDir)
+{
+    QList<TFtpListItem> items;
+    if (Find(ServerDir, items))
+        return items;
+    // Not under the lock: another connection may list the same folder meanwhile, which
+    // costs a listing but never makes one wait for the other's server.
+    Client.ChangeDir(ServerDir);
+    Client.List();
+    items = Client.DirectoryListing();
+    Keep(ServerDir, items);
+    return items;
+}
+
+} // namespace zvo

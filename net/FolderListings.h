@@ -1,0 +1,30 @@
+#pragma once
+// The server folders listed so far, shared by the connections of one run: a folder one of them
+// listed is not listed again by another. Safe to use from several threads.
+#include "FtpListing.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <mutex>
+
+namespace zvo {
+
+class TFtpClient;
+
+class TFolderListings {
+public:
+    // False when ServerDir has not been listed yet.
+    bool Find(const QString &ServerDir, QList<TFtpListItem> &Items) const;
+    void Keep(const QString &ServerDir, const QList<TFtpListItem> &Items);
+    void Clear();
+    // The listing of ServerDir, from here or, the first time, from the server: the client
+    // enters the folder and lists it. Raises what the client raises.
+    QList<TFtpListItem> ListOnce(TFtpClient &Client, const QString &ServerDir);
+
+private:
+    mutable std::mutex FMutex;
+    QMap<QString, QList<TFtpListItem>> FListings;
+};
+
+} // namespace zvo

@@ -18,9 +18,8 @@
 #
 # The link is the server's own (--rtt-ms, --rate; this kernel has no netem): every command
 # is answered a round trip after it was sent, a new connection costs one more round trip
-# (TCP's handshake), the TLS handshake two, and each data connection's data arrives at RATE.
-# The pace is per data connection, not shared among connections as a real link's bandwidth
-# is; the installer fetches one file at a time, so here that makes no difference.
+# (TCP's handshake), the TLS handshake two, and the data connections share RATE as they
+# would share a link's bandwidth: the installer's connections side by side get no more.
 #
 # Printed for each run, from the server's command log (--log --log-times) and the report of
 # /usr/bin/time (tools/bench_link_report.py does the counting):
@@ -104,7 +103,7 @@ cmp -s "$work/loopback.files" "$work/link.files" \
 
 echo "Whole unattended installation of the demo ($(wc -l < "$work/link.files") files installed)"
 echo
-echo "Over the link: round trip $rtt_ms ms, $rate bytes/s per data connection"
+echo "Over the link: round trip $rtt_ms ms, $rate bytes/s shared by the data connections"
 report link --rtt-ms "$rtt_ms" --rate "$rate"
 echo
 echo "Over loopback (no link switches)"

@@ -85,12 +85,13 @@ TEST_F(FtpLink, EveryRequestWaitsItsRoundTrips)
     EXPECT_EQ(client.DirectoryListing().size(), 2);
 }
 
-// 2 MB at 1 MB/s take two seconds, and the pace holds that connection only: a second client
-// connects, asks and downloads meanwhile.
-TEST_F(FtpLink, DataArrivesAtThePaceWhileOtherConnectionsGoOn)
+// The pace is the link's, shared by every data connection as a link's bandwidth is: 2 MB and
+// 0.5 MB fetched side by side at 1 MB/s take 2.5 s together. Commands are not held up by it.
+TEST_F(FtpLink, DataConnectionsShareThePaceWhileCommandsGoOn)
 {
-    constexpr qint64 kSize = 2000000, kRate = 1000000;
+    constexpr qint64 kSize = 2000000, kOtherSize = 500000, kRate = 1000000;
     FDist.addLargeFile("/ZVODL/", "Big.bin", kSize);
+    FDist.addLargeFile("/ZVODL/", "Other.bin", kOtherSize);
     FtpsServerOptions options;
     options.rateBytesPerSecond = kRate;
     StartServer(options);
@@ -116,21 +117,22 @@ TEST_F(FtpLink, DataArrivesAtThePaceWhileOtherConnectionsGoOn)
     QElapsedTimer timer;
     timer.start();
     QString otherError;
+    qint64 commandsMs = -1;
     try {
         other.Connect();
         EXPECT_EQ(other.Size("/ZVODL/Docs.zip"), 13);
-        other.Get("/ZVODL/Docs.zip", "C:\\Down\\Docs.zip");
+        commandsMs = timer.elapsed();
+        other.Get("/ZVODL/Other.bin", "C:\\Down\\Other.bin");
     } catch (const EFtpError &e) {
         otherError = e.Message();
     }
-    const qint64 otherMs = timer.elapsed();
     download.join();
 
     EXPECT_TRUE(pacedError.isEmpty()) << pacedError.toStdString();
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_GE(pacedMs, kSize * 1000 / kRate - kSlackMs);
-    EXPECT_LT(pacedMs, 5000);
-    EXPECT_LT(otherMs, 1000) << "the other connection waited for the paced one";
+    EXPECT_GE(pacedMs, (kSize + kOtherSize) * 1000 / kRate - kSlackMs);
+    EXPECT_LT(pacedMs, 6000);
+    EXPECT_LT(commandsMs, 1000) << "the other connection's commands waited for the data";
     EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Big.bin"), "Big.bin", kSize));
-    EXPECT_EQ(FDrive.ReadFile("Down/Docs.zip"), "small package");
+    EXPECT_TRUE(SameAsFiller(FDrive.Host("Down/Other.bin"), "Other.bin", kOtherSize));
 }

@@ -38,9 +38,9 @@ A far link (off by default; this kernel has no netem, so the server makes it):
                        command sent while a data connection opens is taken as
                        sent once it is open; the TLS handshake costs two (one
                        when the session is resumed)
-  --rate BYTES_PER_SEC the data of each data connection (downloads and listings)
-                       arrives at this pace; per connection, not shared among
-                       connections as a real link's bandwidth would be
+  --rate BYTES_PER_SEC the data of all data connections (downloads and listings)
+                       shares this pace, as a link's bandwidth is shared: data
+                       connections at work side by side each get a part of it
   The server acts at the moment the client would see it act: it takes a line
   up one round trip after it arrived (its way out and the answer's way back)
   and then sends at once, so the 226 that ends a transfer comes with the last
@@ -258,7 +258,8 @@ class FaultDTPHandler(TLS_DTPHandler):
     slow_data_s = 0.0
     trickle_s = 0.0
     link_rtt_s = 0.0
-    rate = 0.0          # bytes per second; 0: no pace
+    rate = 0.0          # bytes per second, shared by all data connections; 0: no pace
+    link_free_at = 0.0  # when the link has carried every chunk booked on it so far
 
     def __init__(self, sock, cmd_channel):
         # The client's connect took a round trip, its request another: no byte
@@ -269,8 +270,7 @@ class FaultDTPHandler(TLS_DTPHandler):
         if self.link_rtt_s:
             cmd_channel._link_ready = max(cmd_channel._link_ready,
                                           now + self.link_rtt_s)
-        self._pace_start = None
-        self._paced = 0
+        self._chunk_due = None  # when the chunk booked on the link has crossed it
         self._dropping = False
         self._drop_decided = None
         self._stalled = False
@@ -336,7 +336,8 @@ class FaultDTPHandler(TLS_DTPHandler):
         if data and self.rate and self._paced_later(len(data)):
             return 0
         sent = super().send(data) if data else 0
-        self._paced += sent
+        if self.rate:
+            self._chunk_due = None
         if limit is not None and self.tot_bytes_sent >= limit:
             self._dropping = True
             # Not from inside send(): asynchat still holds the buffer.
@@ -354,12 +355,16 @@ class FaultDTPHandler(TLS_DTPHandler):
 
     def _paced_later(self, size):
         """True when `size` more bytes would outrun the pace (the pause is
-        set): a chunk leaves when the link would have delivered its last byte,
-        so N bytes take N / rate seconds."""
+        set): a chunk is booked on the link after every chunk booked before
+        it, on any data connection, and leaves when the link would have
+        delivered its last byte, so N bytes take N / rate seconds however
+        many connections share the link."""
         now = time.monotonic()
-        if self._pace_start is None:
-            self._pace_start = now
-        wait = self._pace_start + (self._paced + size) / self.rate - now
+        if self._chunk_due is None:
+            start = max(now, FaultDTPHandler.link_free_at)
+            self._chunk_due = start + size / self.rate
+            FaultDTPHandler.link_free_at = self._chunk_due
+        wait = self._chunk_due - now
         if wait > 0.0005:
             self._sleep(wait)
             return True

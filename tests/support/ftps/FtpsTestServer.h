@@ -45,8 +45,8 @@ struct FtpsServerOptions {
     // connection costs one round trip more (the greeting and the first data byte come two
     // round trips after the connect), the TLS handshake two.
     int rttMs = 0;
-    // > 0: the data of each data connection (downloads and listings) arrives at this pace,
-    // per connection.
+    // > 0: the data of all data connections (downloads and listings) shares this pace, as a
+    // link's bandwidth is shared.
     qint64 rateBytesPerSecond = 0;
 };
 

@@ -55,10 +55,9 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
     if (!FetchSums(ServerDir, sums))
         return false;
     if (FAheadConnections > 0) {
-        // Made once: its connections serve every folder the run copies.
+        // The run's: its connections serve every folder the run copies.
         if (!FAhead)
-            FAhead = std::make_unique<TAheadFetches>(FClient.Settings(), FState,
-                                                     FAheadConnections);
+            FAhead = TAheadFetches::OfRun(FState, FClient.Settings());
         FAhead->Drop(); // nothing of the folder before is waited for
         QList<TAheadFile> upcoming;
         for (const TFtpListItem &item : files) {
@@ -68,7 +67,7 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
             upcoming.append({ServerDir, item.FileName, sha256, local + item.FileName,
                              TDurability::Durable});
         }
-        FAhead->SetUpcoming(upcoming);
+        FAhead->SetUpcoming(upcoming, FAheadConnections);
     }
     const int N = int(files.size());
     for (int I = 1; I <= N; ++I) {

@@ -58,7 +58,7 @@ private:
     TInstallLog &FLog;
     TCatalogChecksums FChecksums;
     int FAheadConnections = 0;
-    std::unique_ptr<TAheadFetches> FAhead; // of the folder being copied
+    std::shared_ptr<TAheadFetches> FAhead; // the run's
 };
 
 } // namespace zvo

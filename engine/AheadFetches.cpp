@@ -9,9 +9,8 @@ namespace zvo {
 
 const QString TAheadFetches::FolderName = QStringLiteral("ZVOAhead");
 
-TAheadFetches::TAheadFetches(const TFtpSettings &Settings, TInstallerState &State,
-                             int Connections)
-    : FSettings(Settings), FState(State), FConnections(size_t(std::max(Connections, 0)))
+TAheadFetches::TAheadFetches(const TFtpSettings &Settings, TInstallerState &State)
+    : FSettings(Settings), FState(State)
 {
 }
 
@@ -20,6 +19,20 @@ TAheadFetches::~TAheadFetches()
     FFetches.clear(); // each stops and lets go of its file first
     if (!FState.TmpDLDir.trimmed().isEmpty())
         RemoveDirRecursive(IncludeTrailingBackslash(FState.TmpDLDir) + FolderName);
+}
+
+std::shared_ptr<TAheadFetches> TAheadFetches::OfRun(TInstallerState &State,
+                                                   const TFtpSettings &Settings)
+{
+    if (!State.Ahead)
+        State.Ahead = std::make_shared<TAheadFetches>(Settings, State);
+    return State.Ahead;
+}
+
+void TAheadFetches::SetUpcoming(const QList<TAheadFile> &Files, int Connections)
+{
+    FUpcoming = Files;
+    FConnections = size_t(std::max(Connections, 0));
 }
 
 QString TAheadFetches::PathOf(size_t Connection, const QString &Name) const
@@ -51,11 +64,11 @@ void TAheadFetches::StartAfter(const QString &ServerPath, const QString &Name)
         if (UnderWay(file))
             continue;
         size_t free = 0;
-        while (free < FFetches.size() && !FFetches[free]->Idle())
+        while (free < FConnections && free < FFetches.size() && !FFetches[free]->Idle())
             ++free;
+        if (free >= FConnections)
+            return;
         if (free == FFetches.size()) {
-            if (FFetches.size() >= FConnections)
-                return;
             FFetches.push_back(std::make_unique<TFtpFetchAhead>(FSettings, FState.Listings));
             FPaths.emplace_back();
         }

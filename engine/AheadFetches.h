@@ -1,7 +1,7 @@
 #pragma once
 // Files fetched ahead of their turn over connections of their own, while the turn before them
 // is fetched and extracted: the run's next package over one more connection, a catalog's
-// zones and archives over three more. Each lands in a folder of its own under the temporary
+// zones and archives over three more. One set of connections serves the whole run. Each lands in a folder of its own under the temporary
 // download folder and is moved to its place when its turn takes it; one that failed is simply
 // fetched in its turn. Whenever a turn fetches its own file, the free connections start on
 // the files after it, so the connections work side by side.
@@ -34,11 +34,16 @@ public:
     static const QString FolderName; // "ZVOAhead"
 
     // Folders are listed once among the run's connections (State.Listings).
-    TAheadFetches(const TFtpSettings &Settings, TInstallerState &State, int Connections);
+    TAheadFetches(const TFtpSettings &Settings, TInstallerState &State);
+    // The run's own (State.Ahead), made the first time a step asks for it, so every step
+    // fetches ahead over the same connections.
+    static std::shared_ptr<TAheadFetches> OfRun(TInstallerState &State,
+                                                const TFtpSettings &Settings);
     ~TAheadFetches();
 
-    // The files that come after the turn under way, in their order.
-    void SetUpcoming(const QList<TAheadFile> &Files) { FUpcoming = Files; }
+    // The files that come after the turn under way, in their order, to be fetched over up to
+    // Connections connections.
+    void SetUpcoming(const QList<TAheadFile> &Files, int Connections);
     // The turn of Name fetches it itself: the free connections start on the upcoming files.
     void StartAfter(const QString &ServerPath, const QString &Name);
     // Name was fetched ahead: waits for it (Wait is called meanwhile; false stops it) and
@@ -54,7 +59,7 @@ private:
 
     TFtpSettings FSettings;
     TInstallerState &FState;
-    size_t FConnections;
+    size_t FConnections = 0;
     QList<TAheadFile> FUpcoming;
     std::vector<std::unique_ptr<TFtpFetchAhead>> FFetches; // made as they are needed
     std::vector<QString> FPaths; // where each one's file lands

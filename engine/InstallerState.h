@@ -8,8 +8,11 @@
 #include "RunMeter.h"
 
 #include <QString>
+#include <memory>
 
 namespace zvo {
+
+class TAheadFetches;
 
 struct TInstallerState {
     bool Processing = false;  // a run is under way: no page navigation, no closing
@@ -24,6 +27,7 @@ struct TInstallerState {
     TRunMeter Meter;          // the whole run's progress, told by the steps as they go
     TRetryPolicy Retry;       // the pauses before a download is tried again
     TFolderListings Listings; // the server folders the run listed, on any of its connections
+    std::shared_ptr<TAheadFetches> Ahead; // the run's early fetches, once a step asked for them
 };
 
 } // namespace zvo

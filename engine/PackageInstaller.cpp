@@ -148,7 +148,7 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
         if (FAhead)
-            FAhead->SetUpcoming(UpcomingAfter(row));
+            FAhead->SetUpcoming(UpcomingAfter(row), FAheadConnections);
         FState.Meter.BeginItem(rec.ZipName);
         bool installed = false;
         try {
@@ -352,9 +352,8 @@ void TPackageInstaller::SetRunOrder(const QList<int> &Rows)
 
 void TPackageInstaller::FetchAheadOver(int Connections)
 {
-    FAhead = Connections > 0
-                 ? std::make_unique<TAheadFetches>(FClient.Settings(), FState, Connections)
-                 : nullptr;
+    FAheadConnections = Connections;
+    FAhead = Connections > 0 ? TAheadFetches::OfRun(FState, FClient.Settings()) : nullptr;
 }
 
 void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList &FileNames,
@@ -365,7 +364,7 @@ void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList
     QList<TAheadFile> files;
     for (const QString &name : FileNames)
         files.append({ServerPath, name, Checksums ? ChecksumOf(*Checksums, name) : QString()});
-    FAhead->SetUpcoming(files);
+    FAhead->SetUpcoming(files, FAheadConnections);
 }
 
 QList<TAheadFile> TPackageInstaller::UpcomingAfter(int Row) const

@@ -107,7 +107,8 @@ private:
 
     QString FLastFailure;
     QList<int> FRunOrder;
-    std::unique_ptr<TAheadFetches> FAhead;
+    std::shared_ptr<TAheadFetches> FAhead; // the run's
+    int FAheadConnections = 0;
     TFtpClient &FClient;
     TInstallTable &FTable;
     TInstallerState &FState;

@@ -359,6 +359,7 @@ void TInstallationRun::FailWithError(const QString &Reason)
 void TInstallationRun::CleanUp()
 {
     FState.Meter.Finish();
+    FState.Ahead.reset(); // its connections close with the last step that holds them
     FHost.RunEnded(); // cursor and buttons back
     // Whatever the disconnect raises comes after the rest: Processing must not stay set.
     std::exception_ptr disconnectError;

@@ -134,7 +134,9 @@ TEST_F(CatalogArchives, ATLAS2ZonesComeOverFourConnectionsInTheirOrder)
         if (line.section(' ', 1, 1) == "RETR")
             connections << line.section(' ', 0, 0);
     EXPECT_EQ(connections.size(), 4);
-    FPackages.reset(); // the run is over: nothing of the early fetches stays behind
+    // The run is over, and its clean-up lets go of the early fetches: nothing stays behind.
+    FState.Ahead.reset();
+    FPackages.reset();
     FCatalogs.reset();
     EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty()) << HostTree(FDrive.Host("TMP")).join(' ').toStdString();
 }

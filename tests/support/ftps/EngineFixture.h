@@ -37,6 +37,9 @@ protected:
     void StartClient(const FtpsServerOptions &options)
     {
         StartServer(options);
+        // A new server: what the run listed and its connections to the old one are gone.
+        FState.Listings.Clear();
+        FState.Ahead.reset();
         FClient = std::make_unique<zvo::TFtpClient>(Settings());
         FEvents = std::make_unique<zvo::TFtpClientEvents>(*FClient, FState, FHost, FLog);
     }

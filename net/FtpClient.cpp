@@ -362,7 +362,7 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 }
 
 QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
-                        TDurability durability, TFtpPartialDownload &partial,
+                        TDurability durability, TPartialDownload &partial,
                         const QString &expectedSha256)
 {
     RequireIdleConnection();
@@ -371,28 +371,14 @@ QString TFtpClient::Get(const TFtpListItem &entry, const QString &localPath,
 }
 
 QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
-                            TDurability durability, TFtpPartialDownload *partial,
+                            TDurability durability, TPartialDownload *partial,
                             const QString &expectedSha256, qint64 knownSize)
 {
-    const QString host = HostPath(localPath);
-    if (host.isEmpty())
-        throw EFtpError(QStringLiteral("Invalid local path: %1").arg(localPath));
     // Without a partial download the side file lives for this call only.
-    TFtpPartialDownload once;
-    TFtpPartialDownload &kept = partial ? *partial : once;
-    if (!kept.FFile || kept.FHostPath != host) {
-        kept.FFile = std::make_unique<TFtpDownloadFile>(host);
-        kept.FHostPath = host;
-    }
-    TFtpDownloadFile &file = *kept.FFile;
-    if (!file.IsOpen())
-        file.SetHashing(FTakeSha256 || !expectedSha256.trimmed().isEmpty());
-    if (!file.IsOpen() && !file.Open()) {
-        const QString error = file.ErrorString();
-        kept.Drop();
-        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, error), 0,
-                        TFtpFault::LocalFile);
-    }
+    TPartialDownload once;
+    TPartialDownload &kept = partial ? *partial : once;
+    TFtpDownloadFile &file =
+        kept.FileFor(localPath, FTakeSha256 || !expectedSha256.trimmed().isEmpty());
     for (bool restRefused = false;;) {
         bool seamDiffers = false;
         QString error;
@@ -431,22 +417,8 @@ QString TFtpClient::GetFrom(const QByteArray &path, const QString &localPath,
             throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), rc);
         throw EFtpError(error, rc);
     }
-    const QString digest = file.FinishSha256Hex();
-    const QString expected = expectedSha256.trimmed().toLower();
-    if (!expected.isEmpty() && digest != expected) {
-        kept.Drop(); // the side file goes; localPath stays as it was
-        throw EFtpError(QStringLiteral("The checksum of %1 does not match (SHA-256 %2, "
-                                       "expected %3)")
-                            .arg(DecodeServerName(path).section('/', -1), digest, expected),
-                        0, TFtpFault::Damaged);
-    }
-    const bool committed = file.Commit(durability);
-    const QString error = file.ErrorString();
-    kept.Drop();
-    if (!committed)
-        throw EFtpError(QStringLiteral("Cannot write %1: %2").arg(localPath, error), 0,
-                            TFtpFault::LocalFile);
-    return digest;
+    return kept.Finish(DecodeServerName(path).section('/', -1), localPath, durability,
+                       expectedSha256);
 }
 
 // One RETR into `file`. When the file holds bytes already, the request goes on from shortly

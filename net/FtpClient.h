@@ -11,6 +11,7 @@
 #include "FtpError.h"
 #include "FtpListing.h"
 #include "FtpSettings.h"
+#include "PartialDownload.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,19 +21,6 @@
 namespace zvo {
 
 class TFtpRequest;
-
-// What a failed download left for the next try at the same file: the bytes that arrived,
-// under the side name beside the target. The side file goes with the object.
-class TFtpPartialDownload {
-public:
-    qint64 Received() const { return FFile ? FFile->Size() : 0; }
-    void Drop() { FFile.reset(); }
-
-private:
-    friend class TFtpClient;
-    std::unique_ptr<TFtpDownloadFile> FFile;
-    QString FHostPath;
-};
 
 class TFtpClient {
 public:
@@ -84,7 +72,7 @@ public:
     // cannot resume sends the whole file again. The file takes its name only when complete.
     // A wrong checksum drops the partial file too: those bytes are not worth going on from.
     QString Get(const TFtpListItem &entry, const QString &localPath, TDurability durability,
-                TFtpPartialDownload &partial, const QString &expectedSha256 = QString());
+                TPartialDownload &partial, const QString &expectedSha256 = QString());
     // Whether Get takes the SHA-256 of what it writes (on by default). Off only to measure
     // what it costs: Get then returns an empty digest unless it is given one to check.
     void SetTakeSha256(bool on) { FTakeSha256 = on; }
@@ -117,7 +105,7 @@ private:
     // `knownSize` (bytes, -1 unknown): the listing's size, checked here instead of asking
     // the server for it before the transfer.
     QString GetFrom(const QByteArray &path, const QString &localPath, TDurability durability,
-                    TFtpPartialDownload *partial = nullptr,
+                    TPartialDownload *partial = nullptr,
                     const QString &expectedSha256 = QString(), qint64 knownSize = -1);
     // A CURLcode.
     int Retrieve(const QByteArray &path, TFtpDownloadFile &file, bool &seamDiffers,

@@ -80,7 +80,7 @@ QString TFtpRetry::Get(const TFtpListItem &Entry, const QString &ServerDir,
                        const QString &LocalPath, TDurability Durability,
                        const QString &ExpectedSha256)
 {
-    TFtpPartialDownload partial; // what a broken transfer received, to go on from
+    TPartialDownload partial; // what a broken transfer received, to go on from
     TFtpListItem entry = Entry;
     QString digest;
     Run(ServerDir, [&] {

@@ -147,7 +147,7 @@ QByteArray THttpsClient::UrlOf(const QString &relativePath) const
 }
 
 QString THttpsClient::Get(const QString &relativePath, const QString &localPath,
-                          TDurability durability, THttpsPartialDownload &partial,
+                          TDurability durability, TPartialDownload &partial,
                           const QString &expectedSha256, qint64 knownSize)
 {
     return GetInto(relativePath, localPath, durability, &partial, expectedSha256, knownSize);
@@ -161,33 +161,19 @@ QString THttpsClient::Get(const QString &relativePath, const QString &localPath,
 }
 
 QString THttpsClient::GetInto(const QString &relativePath, const QString &localPath,
-                              TDurability durability, THttpsPartialDownload *partial,
+                              TDurability durability, TPartialDownload *partial,
                               const QString &expectedSha256, qint64 knownSize)
 {
     if (FBusy)
         throw EFtpError(QStringLiteral("The download client is busy with another transfer"));
     const QByteArray url = UrlOf(relativePath);
-    const QString host = HostPath(localPath);
-    if (host.isEmpty())
-        throw EFtpError(QStringLiteral("Invalid local path: %1").arg(localPath));
-    OpenSession();
     // Without a partial download the side file lives for this call only.
-    THttpsPartialDownload once;
-    THttpsPartialDownload &kept = partial ? *partial : once;
-    if (!kept.FFile || kept.FHostPath != host) {
-        kept.Drop();
-        kept.FFile = std::make_unique<TFtpDownloadFile>(host);
-        kept.FHostPath = host;
-    }
-    TFtpDownloadFile &file = *kept.FFile;
-    if (!file.IsOpen() && !file.Open()) {
-        const QString error = file.ErrorString();
-        kept.Drop();
-        throw EFtpError(QStringLiteral("Cannot create %1: %2").arg(localPath, error), 0,
-                        TFtpFault::LocalFile);
-    }
+    TPartialDownload once;
+    TPartialDownload &kept = partial ? *partial : once;
+    TFtpDownloadFile &file = kept.FileFor(localPath);
+    OpenSession();
     try {
-        Retrieve(url, relativePath, localPath, file, kept.FValidator);
+        Retrieve(url, relativePath, localPath, file, kept.Validator());
         // Short is a transfer cut off (what came is kept), long a file that changed since
         // its size was known.
         if (knownSize >= 0 && file.Size() > knownSize)
@@ -203,21 +189,7 @@ QString THttpsClient::GetInto(const QString &relativePath, const QString &localP
             kept.Drop();
         throw;
     }
-    const QString digest = file.FinishSha256Hex();
-    const QString expected = expectedSha256.trimmed().toLower();
-    if (!expected.isEmpty() && digest != expected) {
-        kept.Drop(); // the side file goes; localPath stays as it was
-        throw EFtpError(QStringLiteral("The checksum of %1 does not match (SHA-256 %2, "
-                                       "expected %3)")
-                            .arg(relativePath.section('/', -1), digest, expected),
-                        0, TFtpFault::Damaged);
-    }
-    const bool committed = file.Commit(durability);
-    const QString error = file.ErrorString();
-    kept.Drop();
-    if (!committed)
-        throw cannotWrite(localPath, error);
-    return digest;
+    return kept.Finish(relativePath.section('/', -1), localPath, durability, expectedSha256);
 }
 
 // One GET into `file`. When the file holds bytes already, it asks for the rest from shortly

@@ -5,7 +5,7 @@
 // one caller: every call blocks, progress comes back through OnWork, a Stop through OnWait
 // and Abort, and failures raise EFtpError with the same faults (TFtpRetry's policy holds).
 #include "FtpError.h"
-#include "HttpsPartialDownload.h"
+#include "PartialDownload.h"
 #include "HttpsSettings.h"
 #include "SaveFile.h"
 
@@ -40,7 +40,7 @@ public:
     // kept bytes and raises Changed, so a repeat starts afresh; a server without ranges sends
     // the whole file again.
     QString Get(const QString &relativePath, const QString &localPath, TDurability durability,
-                THttpsPartialDownload &partial, const QString &expectedSha256 = QString(),
+                TPartialDownload &partial, const QString &expectedSha256 = QString(),
                 qint64 knownSize = -1);
     // The same for a download not tried again.
     QString Get(const QString &relativePath, const QString &localPath,
@@ -64,7 +64,7 @@ public:
 
 private:
     QString GetInto(const QString &relativePath, const QString &localPath,
-                    TDurability durability, THttpsPartialDownload *partial,
+                    TDurability durability, TPartialDownload *partial,
                     const QString &expectedSha256, qint64 knownSize);
     // One request into `file`; raises when it did not bring the whole file.
     void Retrieve(const QByteArray &url, const QString &relativePath, const QString &localPath,

@@ -181,7 +181,7 @@ TEST_F(FtpClient, ARepeatedGetResumesWhatTheDroppedOneReceived)
         client->List();
         const TFtpListItem big = *entryNamed(client->DirectoryListing(), "Big.bin");
 
-        TFtpPartialDownload partial;
+        TPartialDownload partial;
         EXPECT_THROW(client->Get(big, "C:\\Down\\Big.bin", TDurability::Durable, partial),
                      EFtpError);
         EXPECT_EQ(partial.Received(), kDrop);
@@ -243,7 +243,7 @@ TEST_F(FtpClient, ADownloadThatIsNotTheExpectedOneIsRemoved)
     const TFtpListItem entry = *entryNamed(client->DirectoryListing(), "Docs.zip");
     for (bool resumable : {false, true}) {
         SCOPED_TRACE(resumable);
-        TFtpPartialDownload partial;
+        TPartialDownload partial;
         try {
             if (resumable)
                 client->Get(entry, "C:\\Down\\Docs.zip", TDurability::Durable, partial, wrong);

@@ -157,7 +157,7 @@ TEST_F(HttpsClient, ARepeatedGetResumesOnlyTheSameFile)
         qint64 lastCount = 0;
         client.OnWork = [&](qint64 count) { lastCount = count; };
 
-        THttpsPartialDownload partial;
+        TPartialDownload partial;
         try {
             client.Get("Big.bin", "C:\\Down\\Big.bin", TDurability::Durable, partial);
             ADD_FAILURE() << "a dropped transfer must raise";
@@ -217,7 +217,7 @@ TEST_F(HttpsClient, ALengthOtherThanTheKnownOneFails)
     for (const Case &c : {Case{size + 100, TFtpFault::ConnectionLost, size},
                           Case{size - 1, TFtpFault::Changed, 0}}) {
         SCOPED_TRACE(c.knownSize);
-        THttpsPartialDownload partial;
+        TPartialDownload partial;
         try {
             client.Get("Docs.zip", "C:\\Down\\Docs.zip", TDurability::Temporary, partial, {},
                        c.knownSize);
@@ -301,7 +301,7 @@ TEST_F(HttpsClient, ADownloadThatIsNotTheExpectedOneIsRemoved)
     THttpsClient client(Settings());
     for (bool resumable : {false, true}) {
         SCOPED_TRACE(resumable);
-        THttpsPartialDownload partial;
+        TPartialDownload partial;
         try {
             if (resumable)
                 client.Get("Docs.zip", "C:\\Down\\Docs.zip", TDurability::Durable, partial, wrong);

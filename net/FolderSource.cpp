@@ -3,7 +3,6 @@
 #include "FileSystem.h"
 #include "FtpError.h"
 #include "OutsideName.h"
-#include "PartialDownload.h"
 #include "WinPath.h"
 
 #include <QDir>
@@ -70,14 +69,16 @@ QList<TFtpListItem> TFolderSource::List(const QString &ServerDir)
     return items;
 }
 
-QString TFolderSource::Get(const QString &ServerDir, const QString &Name,
+QString TFolderSource::Get(const QString &ServerDir, const TFtpListItem &Entry,
                            const QString &LocalPath, TDurability Durability,
-                           const QString &ExpectedSha256)
+                           TPartialDownload &Partial, const QString &ExpectedSha256)
 {
     FAbortRequested = false;
+    const QString &Name = Entry.FileName;
     QFile from(HostPathOf(ServerDir, Name));
     if (!QFileInfo(from.fileName()).isFile() || !from.open(QIODevice::ReadOnly))
         throw notInTree(ServerDir + Name);
+    Partial.Drop(); // a copy has no link to break: it starts from the first byte
     TPartialDownload kept;
     TFtpDownloadFile &file = kept.FileFor(LocalPath);
     QByteArray piece(kPieceBytes, Qt::Uninitialized);

@@ -3,39 +3,32 @@
 // fetched as a server is, so a file from it lands exactly as a download does: beside its
 // name first, checked, then in place. Server paths ("/ZVODL/Docs/") name folders below the
 // tree's root; every name on the way must pass the rule for names from outside.
-#include "FtpListing.h"
-#include "SaveFile.h"
+#include "SourceClient.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 namespace zvo {
 
-class TFolderSource {
+class TFolderSource : public TSourceClient {
 public:
     // Root: the tree's folder, a Windows path.
     explicit TFolderSource(const QString &Root);
 
-    const QString &Root() const { return FRoot; }
-
+    QString Name() const override { return FRoot; }
+    bool CanList() const override { return true; }
     // The files and folders of ServerDir, sorted by name without regard to case. Raises
     // EFtpError: Unreachable when the tree's folder is gone (a drive taken out), NotFound when
     // ServerDir is not in it.
-    QList<TFtpListItem> List(const QString &ServerDir);
-    // Copies Name of ServerDir into LocalPath as a download would be written: the file takes
+    QList<TFtpListItem> List(const QString &ServerDir) override;
+    // Copies Entry of ServerDir into LocalPath as a download would be written: the file takes
     // its name only complete and, with ExpectedSha256, matching it (else Damaged, nothing
-    // left). Returns its SHA-256. Raises as List does, LocalFile when it cannot be written.
-    QString Get(const QString &ServerDir, const QString &Name, const QString &LocalPath,
-                TDurability Durability = TDurability::Temporary,
-                const QString &ExpectedSha256 = QString());
-
-    // Stops the copy under way (it then raises); may be called from OnWait.
-    void Abort() { FAbortRequested = true; }
-    // Bytes copied so far, after each piece.
-    std::function<void(qint64 WorkCount)> OnWork;
-    // Called after each piece, so a caller can take input however big the file.
-    std::function<void()> OnWait;
+    // left). Partial is not needed: a copy that broke off starts again. Raises as List does,
+    // LocalFile when it cannot be written.
+    QString Get(const QString &ServerDir, const TFtpListItem &Entry, const QString &LocalPath,
+                TDurability Durability, TPartialDownload &Partial,
+                const QString &ExpectedSha256 = QString()) override;
+    void Abort() override { FAbortRequested = true; }
+    void Disconnect() override {}
 
 private:
     // The host path of ServerDir (and Name), each name checked.

@@ -45,8 +45,9 @@ TEST_F(FolderSource, ListsAFolderAsAServerWouldAndCopiesAFileChecked)
     TSha256 hash;
     hash.Add(QByteArray("docs package"));
     const QString sha = hash.FinalHex();
-    EXPECT_EQ(FSource.Get("/ZVODL/Docs/", "Docs.zip", "C:\\Docs.zip",
-                          TDurability::Durable, sha.toUpper()),
+    TPartialDownload partial;
+    EXPECT_EQ(FSource.Get("/ZVODL/Docs/", FSource.EntryNamed("Docs.zip"), "C:\\Docs.zip",
+                          TDurability::Durable, partial, sha.toUpper()),
               sha);
     EXPECT_EQ(FDrive.ReadFile("Docs.zip"), "docs package");
     EXPECT_EQ(work, 12);
@@ -69,7 +70,9 @@ TEST_F(FolderSource, WhatCannotBeHadRaisesTheFaultAndLeavesTheTargetAsItWas)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            FSource.Get(c.dir, c.file, "C:\\Old.zip", TDurability::Temporary, c.sha256);
+            TPartialDownload partial;
+            FSource.Get(c.dir, FSource.EntryNamed(c.file), "C:\\Old.zip",
+                        TDurability::Temporary, partial, c.sha256);
             ADD_FAILURE() << "no error";
         } catch (const EFtpError &e) {
             EXPECT_EQ(e.Fault(), c.fault) << e.Message().toStdString();
@@ -93,7 +96,10 @@ TEST_F(FolderSource, AStopFromTheWaitEndsTheCopyWithNothingInPlace)
         if (++waits == 2)
             FSource.Abort();
     };
-    EXPECT_THROW(FSource.Get("/ZVODL/", "Big.bin", "C:\\Old.zip"), EFtpError);
+    TPartialDownload partial;
+    EXPECT_THROW(FSource.Get("/ZVODL/", FSource.EntryNamed("Big.bin"), "C:\\Old.zip",
+                             TDurability::Temporary, partial),
+                 EFtpError);
     EXPECT_EQ(waits, 2);
     EXPECT_EQ(FDrive.ReadFile("Old.zip"), "the file there before");
     EXPECT_EQ(test::HostTree(FDrive.HostRoot()).filter("Old").size(), 1);

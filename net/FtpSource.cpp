@@ -4,14 +4,7 @@ namespace zvo {
 
 TFtpSource::TFtpSource(const TFtpSettings &Settings) : FClient(Settings)
 {
-    FClient.OnWork = [this](qint64 n) {
-        if (OnWork)
-            OnWork(n);
-    };
-    FClient.OnWait = [this] {
-        if (OnWait)
-            OnWait();
-    };
+    ForwardCallbacks(FClient);
 }
 
 QString TFtpSource::Name() const

@@ -6,14 +6,7 @@ namespace zvo {
 
 THttpsSource::THttpsSource(const THttpsSettings &Settings) : FClient(Settings)
 {
-    FClient.OnWork = [this](qint64 n) {
-        if (OnWork)
-            OnWork(n);
-    };
-    FClient.OnWait = [this] {
-        if (OnWait)
-            OnWait();
-    };
+    ForwardCallbacks(FClient);
 }
 
 QList<TFtpListItem> THttpsSource::List(const QString &ServerDir)

@@ -46,6 +46,20 @@ public:
 
     // A listing entry for a file known only by name: size unknown.
     static TFtpListItem EntryNamed(const QString &Name);
+
+protected:
+    // The inner client's progress and waits reach this source's listeners.
+    template <class TClient> void ForwardCallbacks(TClient &Client)
+    {
+        Client.OnWork = [this](qint64 n) {
+            if (OnWork)
+                OnWork(n);
+        };
+        Client.OnWait = [this] {
+            if (OnWait)
+                OnWait();
+        };
+    }
 };
 
 std::unique_ptr<TSourceClient> MakeSourceClient(const TSourceSettings &Settings);

@@ -1,0 +1,50 @@
+#pragma once
+// The run's sources of the release tree in their order, one connection to each made when it is
+// first needed, and which of them are still worth asking: a source that cannot be reached is
+// passed over for the rest of the run, so later files do not wait on it again.
+#include "SourceClient.h"
+#include "SourceSettings.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zvo {
+
+class TSourceChain {
+public:
+    explicit TSourceChain(const QList<TSourceSettings> &Sources);
+    ~TSourceChain();
+    TSourceChain(const TSourceChain &) = delete;
+    TSourceChain &operator=(const TSourceChain &) = delete;
+
+    int Count() const { return int(FSettings.size()); }
+    const TSourceSettings &Settings(int Index) const { return FSettings.at(Index); }
+    // The client of source Index, made on first use; its progress and waits reach OnWork and
+    // OnWait.
+    TSourceClient &Client(int Index);
+    QString Name(int Index) const;
+
+    // Gives source Index up for the rest of the run.
+    void GiveUp(int Index) { FGivenUp[size_t(Index)] = true; }
+    bool GivenUp(int Index) const { return FGivenUp[size_t(Index)]; }
+
+    // Stops the transfer under way, whichever source it is on; Aborted() tells so until
+    // ClearAbort, so that a stopped transfer is not taken for a failing source.
+    void Abort();
+    bool Aborted() const { return FAborted; }
+    void ClearAbort() { FAborted = false; }
+    void Disconnect();
+
+    std::function<void(qint64 WorkCount)> OnWork;
+    std::function<void()> OnWait;
+
+private:
+    QList<TSourceSettings> FSettings;
+    std::vector<std::unique_ptr<TSourceClient>> FClients;
+    std::vector<bool> FGivenUp;
+    bool FAborted = false;
+};
+
+} // namespace zvo

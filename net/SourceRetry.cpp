@@ -1,0 +1,144 @@
+#include "SourceRetry.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+
+namespace zvo {
+
+namespace {
+
+// The source is out of reach, not only this file: later files need not wait on it again.
+bool SourceDown(const EFtpError &Error)
+{
+    switch (Error.Fault()) {
+    case TFtpFault::Unreachable:
+    case TFtpFault::TimedOut:
+    case TFtpFault::ConnectionLost:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TSourceRetry::TSourceRetry(TSourceChain &Chain, TRetryPolicy Policy, TFtpRetry::TPause Pause,
+                           TFtpRetry::TNote Note)
+    : FChain(Chain), FPolicy(std::move(Policy)), FPause(std::move(Pause)), FNote(std::move(Note))
+{
+}
+
+QString TSourceRetry::NextSourceLine(const EFtpError &Error, const QString &NextSource)
+{
+    return QStringLiteral("%1: trying %2").arg(Error.Message(), NextSource);
+}
+
+bool TSourceRetry::Pause(qint64 Ms)
+{
+    if (FPause)
+        return FPause(Ms);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < Ms) {
+        QThread::msleep(std::min<qint64>(40, Ms - timer.elapsed()));
+        if (FChain.OnWait)
+            FChain.OnWait();
+    }
+    return true;
+}
+
+int TSourceRetry::NextLive(int After) const
+{
+    for (int i = After + 1; i < FChain.Count(); ++i)
+        if (!FChain.GivenUp(i))
+            return i;
+    return -1;
+}
+
+void TSourceRetry::OnSource(int Index, const std::function<void(TSourceClient &)> &Step)
+{
+    const int repeats = int(FPolicy.PausesMs.size());
+    for (int repeat = 0;; ++repeat) {
+        try {
+            Step(FChain.Client(Index));
+            FLast = Index;
+            return;
+        } catch (const EFtpError &e) {
+            if (FChain.Aborted() || !TFtpRetry::WorthAnotherTry(e) || repeat >= repeats)
+                throw;
+            const qint64 pause = FPolicy.PausesMs.at(repeat);
+            if (FNote)
+                FNote(TFtpRetry::RepeatLine(e, pause, repeat + 1, repeats));
+            if (!Pause(pause))
+                throw;
+        }
+    }
+}
+
+bool TSourceRetry::MoveOn(int Index, const EFtpError &Error)
+{
+    if (FChain.Aborted() || Error.Fault() == TFtpFault::LocalFile)
+        return false;
+    if (SourceDown(Error))
+        FChain.GiveUp(Index);
+    const int next = NextLive(Index);
+    if (next < 0)
+        return false;
+    if (FNote)
+        FNote(NextSourceLine(Error, FChain.Name(next)));
+    return true;
+}
+
+QString TSourceRetry::Get(const QString &ServerDir, const TFtpListItem &Entry,
+                          const QString &LocalPath, TDurability Durability,
+                          const QString &ExpectedSha256)
+{
+    FChain.ClearAbort();
+    for (int i = NextLive(-1); i >= 0; i = NextLive(i)) {
+        TPartialDownload partial; // bytes kept are worth going on from on this source only
+        TFtpListItem entry = Entry;
+        QString digest;
+        try {
+            OnSource(i, [&](TSourceClient &client) {
+                try {
+                    digest = client.Get(ServerDir, entry, LocalPath, Durability, partial,
+                                        ExpectedSha256);
+                } catch (const EFtpError &e) {
+                    // The size listed is of the file as it was: no longer held against it.
+                    if (e.Fault() == TFtpFault::Changed)
+                        entry.Size = -1;
+                    throw;
+                }
+            });
+            return digest;
+        } catch (const EFtpError &e) {
+            if (!MoveOn(i, e))
+                throw;
+        }
+    }
+    throw EFtpError(QStringLiteral("No source is left to fetch %1 from").arg(Entry.FileName), 0,
+                    TFtpFault::Unreachable);
+}
+
+bool TSourceRetry::List(const QString &ServerDir, QList<TFtpListItem> &Items)
+{
+    FChain.ClearAbort();
+    for (int i = NextLive(-1); i >= 0; i = NextLive(i)) {
+        if (!FChain.Client(i).CanList()) {
+            FLast = i;
+            return false; // this source serves by name: the caller goes by the names it has
+        }
+        try {
+            OnSource(i, [&](TSourceClient &client) { Items = client.List(ServerDir); });
+            return true;
+        } catch (const EFtpError &e) {
+            if (!MoveOn(i, e))
+                throw;
+        }
+    }
+    throw EFtpError(QStringLiteral("No source is left to list %1").arg(ServerDir), 0,
+                    TFtpFault::Unreachable);
+}
+
+} // namespace zvo

@@ -58,13 +58,10 @@ import collections
 import itertools
 import logging
 import os
-import signal
 import socket
 import struct
-import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 from OpenSSL import SSL
@@ -72,6 +69,11 @@ from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+
+# What both test servers share sits one folder up, in tools/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                os.pardir))
+import server_common  # noqa: E402
 
 DEFAULT_USER = "zvodl@zvofamily.example"
 DEFAULT_PASSWORD = "V12dlSecret!"
@@ -82,19 +84,16 @@ DATA_CHUNK = 65536
 
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--root", required=True, help="folder served as /")
+    server_common.add_arguments(
+        p, log_help="append one line per connection event and command")
     p.add_argument("--user", default=DEFAULT_USER)
     p.add_argument("--password", default=DEFAULT_PASSWORD)
-    p.add_argument("--port", type=int, default=0, help="0 picks a free port")
     p.add_argument("--cert", help="PEM with certificate and key; made here "
                    "when the file does not exist yet (reused afterwards)")
-    p.add_argument("--drop-after", type=int, default=None, metavar="BYTES")
-    p.add_argument("--drop-times", type=int, default=0, metavar="N")
     p.add_argument("--no-rest", action="store_true")
     p.add_argument("--refuse-login", action="store_true")
     p.add_argument("--slow-ms", type=int, default=0, metavar="MS")
     p.add_argument("--slow-data-ms", type=int, default=0, metavar="MS")
-    p.add_argument("--stall-after", type=int, default=None, metavar="BYTES")
     p.add_argument("--trickle-ms", type=int, default=0, metavar="MS")
     p.add_argument("--idle-timeout", type=float, default=0, metavar="SECONDS")
     p.add_argument("--no-mlsd", action="store_true")
@@ -106,21 +105,10 @@ def parse_args(argv):
     p.add_argument("--log-times", action="store_true",
                    help="start every --log line with the seconds since the "
                    "server started")
-    p.add_argument("--log", metavar="FILE",
-                   help="append one line per connection event and command")
-    p.add_argument("--exit-on-stdin-eof", action="store_true",
-                   help="stop when stdin closes (the parent went away)")
     p.add_argument("--verbose", action="store_true",
                    help="pyftpdlib's own log on stderr")
     args = p.parse_args(argv)
-    if not os.path.isdir(args.root):
-        p.error("root folder does not exist: %s" % args.root)
-    if args.drop_after is not None and args.drop_after < 0:
-        p.error("--drop-after needs a byte count >= 0")
-    if args.drop_times < 0:
-        p.error("--drop-times needs a count >= 0")
-    if args.stall_after is not None and args.stall_after < 0:
-        p.error("--stall-after needs a byte count >= 0")
+    server_common.check_arguments(p, args)
     if args.rtt_ms < 0:
         p.error("--rtt-ms needs a time >= 0")
     if args.rate < 0:
@@ -142,25 +130,12 @@ def ensure_certificate(path):
         key, crt = os.path.join(tmp, "key.pem"), os.path.join(tmp, "crt.pem")
         # An EC key takes milliseconds where RSA takes most of a second, and
         # its ECDHE-ECDSA suites cover TLS 1.0 to 1.2 alike.
-        cmd = ["openssl", "req", "-x509", "-newkey", "ec",
-               "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-               "-keyout", key, "-out", crt, "-days", "3650",
-               "-subj", "/CN=127.0.0.1", "-batch"]
-        try:
-            run = subprocess.run(cmd, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, check=False)
-        except OSError as err:
-            sys.exit("ftps_server: cannot run openssl: %s" % err)
-        if run.returncode != 0:
-            sys.exit("ftps_server: openssl failed: %s"
-                     % run.stderr.decode(errors="replace").strip())
-        combined = os.path.join(tmp, "server.pem")
-        with open(combined, "wb") as out:
-            for part in (crt, key):
-                with open(part, "rb") as f:
-                    out.write(f.read())
-        # Atomic, so two servers starting at once never read half a file.
-        os.replace(combined, path)
+        server_common.openssl(
+            "req", "-x509", "-newkey", "ec",
+            "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-keyout", key, "-out", crt, "-days", "3650",
+            "-subj", "/CN=127.0.0.1", "-batch")
+        server_common.write_pem(path, tmp, crt, key)
     return path
 
 
@@ -174,22 +149,6 @@ def make_ssl_context(pem):
     ctx.use_certificate_chain_file(pem)
     ctx.use_privatekey_file(pem)
     return ctx
-
-
-class EventLog:
-    """One flushed line per event, written before the server replies, so a
-    client that got its reply can already read the line."""
-
-    def __init__(self, path, times=False):
-        self._file = open(path, "a", encoding="utf-8") if path else None
-        self._start = time.monotonic() if times else None
-
-    def write(self, conn_id, text):
-        if self._file:
-            if self._start is not None:
-                self._file.write("%.4f " % (time.monotonic() - self._start))
-            self._file.write("%d %s\n" % (conn_id, text))
-            self._file.flush()
 
 
 def dos_time(st_mtime, use_gmt, four_digit_year):
@@ -252,8 +211,7 @@ class RefusingAuthorizer(DummyAuthorizer):
 
 
 class FaultDTPHandler(TLS_DTPHandler):
-    drop_after = None   # bytes, or None
-    drop_times = 0      # > 0: drops left before downloads go through
+    drops = server_common.Drops(None, 0)
     stall_after = None  # bytes, or None
     slow_data_s = 0.0
     trickle_s = 0.0
@@ -293,20 +251,13 @@ class FaultDTPHandler(TLS_DTPHandler):
         return self._drop_decided[0]
 
     def _decide_drop(self):
-        if self.drop_after is None or not self._is_retr():
+        if not self._is_retr():
             return None
         try:
             size = os.fstat(self.file_obj.fileno()).st_size
         except (OSError, ValueError):
             return None
-        limit = self.drop_after
-        if size <= limit:
-            return None
-        if FaultDTPHandler.drop_times > 0:
-            FaultDTPHandler.drop_times -= 1
-            if FaultDTPHandler.drop_times == 0:
-                FaultDTPHandler.drop_after = None  # the last drop: then none
-        return limit
+        return self.drops.limit(size)
 
     def send(self, data):
         if self._dropping:
@@ -422,7 +373,7 @@ class Handler(TLS_FTPHandler):
     slow_s = 0.0
     link_rtt_s = 0.0
     name_encoding = "utf8"
-    event_log = EventLog(None)
+    event_log = server_common.EventLog(None)
     _ids = itertools.count(1)
 
     def __init__(self, conn, server, ioloop=None):
@@ -521,8 +472,8 @@ def build_server(args, scratch):
     authorizer.add_user(args.user, args.password, os.path.abspath(args.root),
                         perm="elr")
 
-    FaultDTPHandler.drop_after = args.drop_after
-    FaultDTPHandler.drop_times = args.drop_times
+    FaultDTPHandler.drops = server_common.Drops(args.drop_after,
+                                                args.drop_times)
     FaultDTPHandler.slow_data_s = args.slow_data_ms / 1000.0
     FaultDTPHandler.stall_after = args.stall_after
     FaultDTPHandler.trickle_s = args.trickle_ms / 1000.0
@@ -536,7 +487,7 @@ def build_server(args, scratch):
     handler.banner = "ZVO test download server ready."
     handler.slow_s = args.slow_ms / 1000.0
     handler.link_rtt_s = args.rtt_ms / 1000.0
-    handler.event_log = EventLog(args.log, args.log_times)
+    handler.event_log = server_common.EventLog(args.log, args.log_times)
     handler.name_encoding = args.name_encoding
     if args.idle_timeout > 0:
         handler.timeout = args.idle_timeout
@@ -553,44 +504,24 @@ def build_server(args, scratch):
     return server
 
 
-def watch_stdin():
-    try:
-        # os.read, not sys.stdin: a daemon thread blocked inside a buffered
-        # reader makes the interpreter abort at shutdown.
-        while os.read(0, 65536):
-            pass
-    except OSError:
-        pass
-    os.kill(os.getpid(), signal.SIGTERM)
-
-
 def main(argv):
     args = parse_args(argv)
     logging.basicConfig(level=logging.DEBUG if args.verbose
                         else logging.WARNING,
                         format="ftps_server: %(levelname)s %(message)s")
-
-    def stop(signum, frame):
-        raise SystemExit(0)
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-
+    server_common.stop_on_signals()
     with tempfile.TemporaryDirectory(prefix="zvo-ftps-") as scratch:
         try:
             server = build_server(args, scratch)
         except (OSError, SSL.Error) as err:
-            sys.exit("ftps_server: %s" % err)
+            server_common.fail(err)
         serve(server, args)
     return 0
 
 
 def serve(server, args):
-    port = server.socket.getsockname()[1]
-    if args.exit_on_stdin_eof:
-        threading.Thread(target=watch_stdin, daemon=True).start()
-    sys.stdout.write("READY %d\n" % port)
-    sys.stdout.flush()
+    server_common.announce_ready(server.socket.getsockname()[1],
+                                 args.exit_on_stdin_eof)
     # Our own loop instead of serve_forever(): with a fixed poll timeout, timed
     # calls (pauses, slow replies, the idle timer) only run at that granularity;
     # without one, pyftpdlib's epoll turns a due-now timeout of 0 into "wait

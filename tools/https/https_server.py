@@ -50,17 +50,19 @@ import os
 import re
 import select
 import secrets
-import signal
 import socket
 import ssl
-import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.parse
 from http import HTTPStatus
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+# What both test servers share sits one folder up, in tools/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                os.pardir))
+import server_common  # noqa: E402
 
 # Largest piece handed to send().
 DATA_CHUNK = 65536
@@ -68,30 +70,16 @@ DATA_CHUNK = 65536
 
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--root", required=True, help="folder served as /")
-    p.add_argument("--port", type=int, default=0, help="0 picks a free port")
+    server_common.add_arguments(
+        p, log_help="append one line per connection and request")
     p.add_argument("--cert-dir", metavar="DIR")
     p.add_argument("--cert-names", default="127.0.0.1,localhost",
                    metavar="LIST")
-    p.add_argument("--drop-after", type=int, default=None, metavar="BYTES")
-    p.add_argument("--drop-times", type=int, default=0, metavar="N")
-    p.add_argument("--stall-after", type=int, default=None, metavar="BYTES")
     p.add_argument("--no-range", action="store_true")
     p.add_argument("--status", action="append", default=[],
                    metavar="PATH=CODE")
-    p.add_argument("--log", metavar="FILE",
-                   help="append one line per connection and request")
-    p.add_argument("--exit-on-stdin-eof", action="store_true",
-                   help="stop when stdin closes (the parent went away)")
     args = p.parse_args(argv)
-    if not os.path.isdir(args.root):
-        p.error("root folder does not exist: %s" % args.root)
-    if args.drop_after is not None and args.drop_after < 0:
-        p.error("--drop-after needs a byte count >= 0")
-    if args.drop_times < 0:
-        p.error("--drop-times needs a count >= 0")
-    if args.stall_after is not None and args.stall_after < 0:
-        p.error("--stall-after needs a byte count >= 0")
+    server_common.check_arguments(p, args)
     args.statuses = {}
     for item in args.status:
         path, _, code = item.rpartition("=")
@@ -106,17 +94,6 @@ def parse_args(argv):
 
 
 # --- certificates ------------------------------------------------------------
-
-def openssl(*cmd):
-    try:
-        run = subprocess.run(("openssl",) + cmd, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, check=False)
-    except OSError as err:
-        sys.exit("https_server: cannot run openssl: %s" % err)
-    if run.returncode != 0:
-        sys.exit("https_server: openssl failed: %s"
-                 % run.stderr.decode(errors="replace").strip())
-
 
 # An EC key takes milliseconds where RSA takes most of a second.
 EC_KEY = ("-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
@@ -136,7 +113,7 @@ def subject_alt_names(names):
 
 def make_ca(folder, tmp):
     key, crt = os.path.join(tmp, "ca.key"), os.path.join(tmp, "ca.pem")
-    openssl("req", "-x509", *EC_KEY, "-keyout", key, "-out", crt,
+    server_common.openssl("req", "-x509", *EC_KEY, "-keyout", key, "-out", crt,
             "-days", "3650",
             "-subj", "/CN=ZVO test CA %s (TEST ONLY)" % secrets.token_hex(4),
             "-addext", "basicConstraints=critical,CA:TRUE",
@@ -155,18 +132,13 @@ def make_server_cert(folder, tmp, names, path):
                 "keyUsage=critical,digitalSignature\n"
                 "extendedKeyUsage=serverAuth\n"
                 "subjectAltName=%s\n" % subject_alt_names(names))
-    openssl("req", "-new", *EC_KEY, "-keyout", key, "-out", csr,
+    server_common.openssl("req", "-new", *EC_KEY, "-keyout", key, "-out", csr,
             "-subj", "/CN=%s" % names[0], "-batch")
-    openssl("x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
+    server_common.openssl("x509", "-req", "-in", csr, "-CA", os.path.join(folder, "ca.pem"),
             "-CAkey", os.path.join(folder, "ca.key"),
             "-set_serial", "0x" + secrets.token_hex(8), "-days", "3650",
             "-extfile", ext, "-out", crt)
-    combined = os.path.join(tmp, "combined.pem")
-    with open(combined, "wb") as out:
-        for part in (crt, key):
-            with open(part, "rb") as f:
-                out.write(f.read())
-    os.replace(combined, path)
+    server_common.write_pem(path, tmp, crt, key)
 
 
 def ensure_certificates(folder, names):
@@ -188,43 +160,14 @@ def ensure_certificates(folder, names):
 
 # --- serving -----------------------------------------------------------------
 
-class EventLog:
-    """One flushed line per event, written before the answer goes out, so a
-    client that got its answer can already read the line."""
-
-    def __init__(self, path):
-        self._file = open(path, "a", encoding="utf-8") if path else None
-        self._lock = threading.Lock()
-
-    def write(self, conn_id, text):
-        if self._file:
-            with self._lock:
-                self._file.write("%d %s\n" % (conn_id, text))
-                self._file.flush()
-
-
 class Faults:
     """The fault switches, shared by every connection's thread."""
 
     def __init__(self, args):
-        self._lock = threading.Lock()
-        self.drop_after = args.drop_after
-        self._drops_left = args.drop_times  # 0: no limit
+        self.drops = server_common.Drops(args.drop_after, args.drop_times)
         self.stall_after = args.stall_after
         self.no_range = args.no_range
         self.statuses = args.statuses
-
-    def drop_limit(self, file_size):
-        """Body bytes this download may send before the drop, or None."""
-        with self._lock:
-            if self.drop_after is None or file_size <= self.drop_after:
-                return None
-            limit = self.drop_after
-            if self._drops_left > 0:
-                self._drops_left -= 1
-                if self._drops_left == 0:
-                    self.drop_after = None  # the last drop: then none
-            return limit
 
 
 def http_date(seconds):
@@ -256,7 +199,7 @@ class Handler(BaseHTTPRequestHandler):
     server_version = "ZVOTestHTTPS/1.0"
     root = "."
     faults = None
-    event_log = EventLog(None)
+    event_log = server_common.EventLog(None)
     _ids = itertools.count(1)
     _ids_lock = threading.Lock()
 
@@ -376,7 +319,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send_body(f, first, last - first + 1, size)
 
     def send_body(self, f, offset, length, file_size):
-        drop = self.faults.drop_limit(file_size)
+        drop = self.faults.drops.limit(file_size)
         stall = self.faults.stall_after
         stop = min(x for x in (length, drop, stall) if x is not None)
         f.seek(offset)
@@ -442,39 +385,20 @@ def build_server(args, scratch):
     tls.load_cert_chain(cert)
     Handler.root = os.path.abspath(args.root)
     Handler.faults = Faults(args)
-    Handler.event_log = EventLog(args.log)
+    Handler.event_log = server_common.EventLog(args.log)
     return Server(("127.0.0.1", args.port), Handler, tls)
-
-
-def watch_stdin():
-    try:
-        # os.read, not sys.stdin: a daemon thread blocked inside a buffered
-        # reader makes the interpreter abort at shutdown.
-        while os.read(0, 65536):
-            pass
-    except OSError:
-        pass
-    os.kill(os.getpid(), signal.SIGTERM)
 
 
 def main(argv):
     args = parse_args(argv)
-
-    def stop(signum, frame):
-        raise SystemExit(0)
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-
+    server_common.stop_on_signals()
     with tempfile.TemporaryDirectory(prefix="zvo-https-") as scratch:
         try:
             server = build_server(args, scratch)
         except (OSError, ssl.SSLError) as err:
-            sys.exit("https_server: %s" % err)
-        if args.exit_on_stdin_eof:
-            threading.Thread(target=watch_stdin, daemon=True).start()
-        sys.stdout.write("READY %d\n" % server.server_address[1])
-        sys.stdout.flush()
+            server_common.fail(err)
+        server_common.announce_ready(server.server_address[1],
+                                     args.exit_on_stdin_eof)
         try:
             server.serve_forever(poll_interval=0.2)
         except (KeyboardInterrupt, SystemExit):

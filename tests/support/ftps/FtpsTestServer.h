@@ -2,13 +2,10 @@
 // A real FTPS server (explicit TLS on the control connection, clear data connections) on
 // 127.0.0.1, run as a child process for the length of a test. It serves a host folder
 // read-only to one account and can be told to misbehave in the ways a download server does.
+#include "ServerProcess.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
-
-class QProcess;
 
 struct FtpsServerOptions {
     enum class ListStyle {
@@ -65,7 +62,7 @@ public:
     bool isRunning() const;
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_process.Port(); }
     QString user() const { return m_options.user; }
     QString password() const { return m_options.password; }
     // "ftp://127.0.0.1:<port>" + serverPath ("/ZVODL/" unless told otherwise).
@@ -85,9 +82,9 @@ public:
     bool waitForLogLine(const QString &line, int timeoutMs = 5000) const;
 
 private:
+    QStringList arguments() const;
+
     QString m_root;
     FtpsServerOptions m_options;
-    QTemporaryDir m_scratch; // the server's error output and command log
-    std::unique_ptr<QProcess> m_process;
-    quint16 m_port = 0;
+    zvo::test::TServerProcess m_process;
 };

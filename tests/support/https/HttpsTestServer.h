@@ -3,15 +3,12 @@
 // the length of a test. It serves a host folder read-only as static files, with a certificate
 // made for the test by a test authority, and can be told to misbehave in the ways a web
 // server or the link to it does.
+#include "ServerProcess.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
-
-class QProcess;
 
 namespace zvo::test {
 
@@ -46,7 +43,7 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    quint16 Port() const { return FPort; }
+    quint16 Port() const { return FProcess.Port(); }
     // "https://127.0.0.1:<port>" + serverPath.
     QString BaseUrl(const QString &serverPath = QStringLiteral("/")) const;
     // The test authority's certificate (PEM, host path) a client trusts to accept the servers
@@ -63,13 +60,11 @@ public:
     int LogCount(const QString &word) const;
 
 private:
-    QStringList Arguments(const QString &logFile) const;
+    QStringList Arguments() const;
 
     QString FRoot;
     THttpsServerOptions FOptions;
-    QTemporaryDir FScratch; // the server's error output and request log
-    std::unique_ptr<QProcess> FProcess;
-    quint16 FPort = 0;
+    TServerProcess FProcess;
 };
 
 } // namespace zvo::test

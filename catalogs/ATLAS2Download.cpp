@@ -7,6 +7,7 @@
 #include "InstallLog.h"
 #include "InstallerState.h"
 #include "PackageInstaller.h"
+#include "SourceRetry.h"
 #include "WinPath.h"
 
 namespace zvo {
@@ -41,7 +42,8 @@ bool TATLAS2Download::DownloadATLAS2(const QString &ServerDir, const QString &Ca
         return false;
     }
     std::optional<TChecksums> sums;
-    if (!FetchArchiveChecksums(FClient, FChecksums, ServerDir, FState.TmpDLDir, FLog, sums)) {
+    TSourceRetry retry = FPackages.SourceRetry();
+    if (!FetchArchiveChecksums(retry, FChecksums, ServerDir, FState.TmpDLDir, FLog, sums)) {
         if (!FState.Abort)
             ShowMessageDlg("ERROR: " + ChecksumListName, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
                            TMsgDlgType::mtError);

@@ -8,8 +8,8 @@
 
 namespace zvo {
 
-class TFtpClient;
 class TInstallLog;
+class TSourceRetry;
 
 // Makes the temporary download folder and deletes its files. False, after the error box,
 // when it cannot be made.
@@ -25,7 +25,7 @@ bool PrepareSaveDir(const QString &CatalogDir, bool Save, const QString &StopLin
 // is left empty otherwise. False, after the log lines of a failed download, when the list
 // cannot be had or is not the one named; nothing of the folder is fetched then. A lost
 // connection is raised, as the archives' own downloads raise it.
-bool FetchArchiveChecksums(TFtpClient &Client, const TCatalogChecksums &Checksums,
+bool FetchArchiveChecksums(TSourceRetry &Retry, const TCatalogChecksums &Checksums,
                            const QString &ServerDir, const QString &TmpDLDir, TInstallLog &Log,
                            std::optional<TChecksums> &Sums);
 

@@ -4,6 +4,7 @@
 #include "CatalogArchives.h"
 #include "FileSystem.h"
 #include "FtpClient.h"
+#include "SourceRetry.h"
 #include "Helpers.h"
 #include "InstallLog.h"
 #include "LogStrings.h"
@@ -47,7 +48,7 @@ bool PrepareSaveDir(const QString &CatalogDir, bool Save, const QString &StopLin
     return true;
 }
 
-bool FetchArchiveChecksums(TFtpClient &Client, const TCatalogChecksums &Checksums,
+bool FetchArchiveChecksums(TSourceRetry &Retry, const TCatalogChecksums &Checksums,
                            const QString &ServerDir, const QString &TmpDLDir, TInstallLog &Log,
                            std::optional<TChecksums> &Sums)
 {
@@ -55,8 +56,7 @@ bool FetchArchiveChecksums(TFtpClient &Client, const TCatalogChecksums &Checksum
     if (listSha256.isEmpty())
         return true;
     try {
-        Client.ChangeDir(ServerDir);
-        Sums = FetchChecksumList(Client, TmpDLDir, listSha256);
+        Sums = FetchChecksumList(Retry, ServerDir, TmpDLDir, listSha256);
         return true;
     } catch (const EZVOError &e) {
         const auto *ftp = dynamic_cast<const EFtpError *>(&e);

@@ -2,7 +2,7 @@
 
 #include "Error.h"
 #include "FileSystem.h"
-#include "FtpClient.h"
+#include "SourceRetry.h"
 #include "InstallTable.h"
 #include "Sha256.h"
 #include "WinPath.h"
@@ -66,24 +66,21 @@ TChecksums ReadChecksumList(const QString &winPath)
     return sums;
 }
 
-TChecksums FetchChecksumList(TFtpClient &Client, const QString &TmpDir,
-                             const QString &ListSha256)
+TChecksums FetchChecksumList(TSourceRetry &Retry, const QString &ServerDir,
+                             const QString &TmpDir, const QString &ListSha256)
 {
     if (TrimText(TmpDir).isEmpty())
         throw EZVOError(QStringLiteral("There is no temporary download folder for %1")
                             .arg(ChecksumListName));
     ForceDirectories(TmpDir);
     const QString local = IncludeTrailingBackslash(TmpDir) + ChecksumListName;
-    const QString got = Client.Get(ChecksumListName, local);
+    // Checked as it is fetched: one that is not the install list's never takes its name.
+    Retry.Get(ServerDir, TSourceClient::EntryNamed(ChecksumListName), local,
+              TDurability::Temporary, ListSha256);
     struct TRemove {
         QString path;
         ~TRemove() { RemoveFile(path); }
     } remove{local};
-    if (got != ListSha256.toLower())
-        throw EFtpError(QStringLiteral("The checksum of %1 does not match the install list "
-                                       "(SHA-256 %2, expected %3)")
-                            .arg(ChecksumListName, got, ListSha256.toLower()),
-                        0, TFtpFault::Damaged);
     return ReadChecksumList(local);
 }
 

@@ -6,8 +6,8 @@
 
 namespace zvo {
 
-class TFtpClient;
 class TInstallTable;
+class TSourceRetry;
 
 // File name -> SHA-256 as lower-case hex.
 using TChecksums = QMap<QString, QString>;
@@ -36,10 +36,11 @@ private:
 // line that is not "<64 hex> <name>".
 TChecksums ReadChecksumList(const QString &winPath);
 
-// Fetches the checksum list of the client's current server folder into TmpDir, checks it
-// against ListSha256 and reads it; the fetched file is removed again. Raises when the list
-// cannot be fetched, is not the one the install list names, or cannot be read.
-TChecksums FetchChecksumList(TFtpClient &Client, const QString &TmpDir,
-                             const QString &ListSha256);
+// Fetches the checksum list of ServerDir into TmpDir from the run's sources, each checked
+// against ListSha256 (a source with another one is passed over for the next), and reads it;
+// the fetched file is removed again. Raises when no source has the one the install list
+// names, or it cannot be read.
+TChecksums FetchChecksumList(TSourceRetry &Retry, const QString &ServerDir,
+                             const QString &TmpDir, const QString &ListSha256);
 
 } // namespace zvo

@@ -41,20 +41,33 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
 {
     const QString local = IncludeTrailingBackslash(LocalDir);
     ForceDirectories(local); // a folder that cannot be made shows with the first file
-    RunRetry(FClient, FState, FHost, FLog).Run(ServerDir, [&] {
-        FClient.ChangeDir(ServerDir);
-        FClient.List();
-    });
-    FState.Listings.Keep(ServerDir, FClient.DirectoryListing()); // the early fetches use it too
+    QList<TFtpListItem> listing;
+    TSourceRetry retry = RunSourceRetry(FClient, FState, FHost, FLog);
+    const bool listed = retry.List(ServerDir, listing);
+    if (listed)
+        FState.Listings.Keep(ServerDir, listing); // the early fetches use it too
     FState.CurFileSize = 0;
-    QList<TFtpListItem> files;
-    for (const TFtpListItem &item : FClient.DirectoryListing())
-        if (item.ItemType == TFtpItemType::File && item.FileName != ChecksumListName)
-            files << item;
     std::optional<TChecksums> sums;
     if (!FetchSums(ServerDir, sums))
         return false;
-    if (FAheadConnections > 0) {
+    if (!listed && !sums) {
+        ShowMessageDlg("Exception getting catalog\r" + RunSources(FState, FClient).Name(retry.LastSource())
+                           + " lists no folders, and the install list names no checksum list "
+                             "of the files of "
+                           + ServerDir,
+                       {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtError);
+        return false;
+    }
+    // A web server lists nothing: the folder's checksum list names its files then.
+    if (!listed)
+        for (const QString &name : sums->keys())
+            listing << TSourceClient::EntryNamed(name);
+    QList<TFtpListItem> files;
+    for (const TFtpListItem &item : listing)
+        if (item.ItemType == TFtpItemType::File && item.FileName != ChecksumListName)
+            files << item;
+    // The early fetches go to the download server: with another source first, none.
+    if (FAheadConnections > 0 && RunSources(FState, FClient).FirstIsServer()) {
         // The run's: its connections serve every folder the run copies.
         if (!FAhead)
             FAhead = TAheadFetches::OfRun(FState, FClient.Settings());
@@ -89,7 +102,8 @@ bool TServerDirectoryCopy::FetchSums(const QString &ServerDir, std::optional<TCh
     if (listSha256.isEmpty())
         return true;
     try {
-        Sums = FetchChecksumList(FClient, FState.TmpDLDir, listSha256);
+        TSourceRetry retry = RunSourceRetry(FClient, FState, FHost, FLog);
+        Sums = FetchChecksumList(retry, ServerDir, FState.TmpDLDir, listSha256);
         return true;
     } catch (const EZVOError &e) {
         if (!FState.Abort) // a transfer the user stopped is no error to tell them about
@@ -129,8 +143,9 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
             return;
         FAhead->StartAfter(ServerDir, Entry.FileName);
     }
-    RunRetry(FClient, FState, FHost, FLog)
-        .Get(Entry, ServerDir, LocalPath, TDurability::Durable, Sha256);
+    TSourceRetry retry = RunSourceRetry(FClient, FState, FHost, FLog);
+    retry.Get(ServerDir, Entry, LocalPath, TDurability::Durable, Sha256);
+    LogSourceOf(Entry.FileName, retry, FState, FLog);
 }
 
 } // namespace zvo

@@ -7,6 +7,7 @@
 #include "InstallerState.h"
 #include "LogStrings.h"
 #include "PackageInstaller.h"
+#include "SourceRetry.h"
 #include "ServerDirectoryCopy.h"
 #include "WinPath.h"
 
@@ -64,7 +65,8 @@ bool TUCAC4Download::CopyIndexAndArchives(const QString &ServerDir, const QStrin
     // The archives' list first: a list that is not the named one leaves the old data alone.
     std::optional<TChecksums> sums;
     const QString u4b = ServerDir + "/u4b/";
-    if (!FetchArchiveChecksums(FClient, FDirectoryCopy.Checksums(), u4b,
+    TSourceRetry retry = FPackages.SourceRetry();
+    if (!FetchArchiveChecksums(retry, FDirectoryCopy.Checksums(), u4b,
                                FState.TmpDLDir, FLog, sums)) {
         FLog.AddToLog(SP6 + "ERROR with u4b zip files");
         return false;

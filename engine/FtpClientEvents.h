@@ -37,6 +37,8 @@ public:
     static QString PanelText(const QString &XferPreString, qint64 AWorkCount);
 
 private:
+    void AbortTransfer();
+
     TFtpClient &FClient;
     TInstallerState &FState;
     TInstallerHost &FHost;

@@ -13,6 +13,7 @@
 namespace zvo {
 
 class TAheadFetches;
+class TSourceChain;
 
 struct TInstallerState {
     bool Processing = false;  // a run is under way: no page navigation, no closing
@@ -28,6 +29,8 @@ struct TInstallerState {
     TRetryPolicy Retry;       // the pauses before a download is tried again
     TFolderListings Listings; // the server folders the run listed, on any of its connections
     std::shared_ptr<TAheadFetches> Ahead; // the run's early fetches, once a step asked for them
+    // Where the release tree is fetched from, in order; none set: the download server alone.
+    std::shared_ptr<TSourceChain> Sources;
 };
 
 } // namespace zvo

@@ -183,12 +183,10 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
         return false;
     if (!DirectoryExists(FState.TmpDLDir))
         ForceDirectories(FState.TmpDLDir);
-    // Each folder is listed once in a run, by whichever connection comes to it first: its
-    // packages (and a catalog's zones) share the listing.
     QList<TFtpListItem> listing;
-    RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
-        listing = FState.Listings.ListOnce(FClient, ServerPath);
-    });
+    if (!ListFolder(ServerPath, listing))
+        for (const QString &name : FileNames)
+            listing << TSourceClient::EntryNamed(name);
     if (listing.isEmpty()) {
         FState.CurFileSize = 0;
         ShowMessageDlg(SP3 + "NO FILES IN " + ServerPath, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK,
@@ -228,6 +226,39 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
     return true;
 }
 
+bool TPackageInstaller::ListFolder(const QString &ServerPath, QList<TFtpListItem> &Items)
+{
+    // Each folder is listed once in a run, by whichever connection comes to it first: its
+    // packages (and a catalog's zones) share the listing.
+    if (FState.Listings.Find(ServerPath, Items))
+        return true;
+    if (FUnlisted.contains(ServerPath))
+        return false;
+    TSourceRetry retry = SourceRetry();
+    if (retry.List(ServerPath, Items)) {
+        FState.Listings.Keep(ServerPath, Items);
+        return true;
+    }
+    FUnlisted.insert(ServerPath);
+    FLog.AddToLog(SP6 + RunSources(FState, FClient).Name(retry.LastSource())
+                  + " lists no folders: the files of " + ServerPath
+                  + " are asked for by their names in the list");
+    return false;
+}
+
+TSourceRetry TPackageInstaller::SourceRetry()
+{
+    return RunSourceRetry(FClient, FState, FHost, FLog);
+}
+
+void TPackageInstaller::FetchFromSources(const QString &ServerPath, const TFtpListItem &Entry,
+                                         const QString &L, const QString &Sha256)
+{
+    TSourceRetry retry = SourceRetry();
+    retry.Get(ServerPath, Entry, L, TDurability::Temporary, Sha256);
+    LogSourceOf(Entry.FileName, retry, FState, FLog);
+}
+
 bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerPath,
                                      const QString &DestPath, bool SaveZIP,
                                      const QString &ZIPSaveDir,
@@ -235,14 +266,8 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
 {
     const TFtpListItem entry = FState.LI;
     const QString F = entry.FileName;
-    // The listing's size where it gives one: no need to ask the server again.
-    qint64 size = entry.Size;
-    if (size < 0)
-        RunRetry(FClient, FState, FHost, FLog).Run(ServerPath, [&] {
-            FClient.ChangeDir(ServerPath);
-            size = FClient.Size(entry);
-        });
-    FState.CurFileSize = double(size);
+    // The listing's size; a file asked for by name has none until it comes.
+    FState.CurFileSize = double(std::max<qint64>(entry.Size, 0));
     const QString L = IncludeTrailingBackslash(FState.TmpDLDir) + F;
     ClearTempFiles();
     FLog.AddToLog(SP6 + "Downloading:" + F);
@@ -259,8 +284,7 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
             // The files after this one come over the other connections meanwhile.
             if (FAhead)
                 FAhead->StartAfter(ServerPath, Name);
-            RunRetry(FClient, FState, FHost, FLog)
-                .Get(entry, ServerPath, L, TDurability::Temporary, expected);
+            FetchFromSources(ServerPath, entry, L, expected);
         }
     } catch (const std::exception &e) {
         if (Stopped())
@@ -352,6 +376,9 @@ void TPackageInstaller::SetRunOrder(const QList<int> &Rows)
 
 void TPackageInstaller::FetchAheadOver(int Connections)
 {
+    // The early fetches go to the download server: with another source first, none.
+    if (!RunSources(FState, FClient).FirstIsServer())
+        Connections = 0;
     FAheadConnections = Connections;
     FAhead = Connections > 0 ? TAheadFetches::OfRun(FState, FClient.Settings()) : nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -16,6 +17,7 @@
 namespace zvo {
 
 class TFtpClient;
+class TSourceRetry;
 class TAheadFetches;
 struct TAheadFile;
 class TInstallLog;
@@ -62,6 +64,9 @@ public:
     void SetUpcoming(const QString &ServerPath, const QStringList &FileNames,
                      const QMap<QString, QString> *Checksums);
 
+    // The run's way of fetching from its sources, for a file of a catalog's own.
+    TSourceRetry SourceRetry();
+
     // Copies what lies in the temporary download folder into DestDir, newer files only.
     bool CopyFromTempDir(const QString &DestDir);
 
@@ -89,6 +94,11 @@ private:
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
     bool CopyInstead(const QString &DestPath);
+    // ServerPath's listing, made once per run; false when the source lists no folders.
+    bool ListFolder(const QString &ServerPath, QList<TFtpListItem> &Items);
+    // Entry into L from the run's sources, each repeat and move to another source logged.
+    void FetchFromSources(const QString &ServerPath, const TFtpListItem &Entry, const QString &L,
+                          const QString &Sha256);
     QList<TAheadFile> UpcomingAfter(int Row) const;
     // The file was fetched ahead: it is moved to L. False when it was not, or failed.
     bool TakeAhead(const QString &ServerPath, const QString &Name, const QString &L);
@@ -107,6 +117,7 @@ private:
 
     QString FLastFailure;
     QList<int> FRunOrder;
+    QSet<QString> FUnlisted; // server folders whose source lists nothing
     std::shared_ptr<TAheadFetches> FAhead; // the run's
     int FAheadConnections = 0;
     TFtpClient &FClient;

@@ -1,7 +1,9 @@
 #pragma once
 // The run's way of trying a download again: the run state's pauses, input taken during them
-// (a Stop ends the wait and the download), and each repeat in the log.
+// (a Stop ends the wait and the download), and each repeat in the log; and the run's sources,
+// each move from one to the next in the log too.
 #include "FtpRetry.h"
+#include "SourceRetry.h"
 
 namespace zvo {
 
@@ -11,5 +13,14 @@ struct TInstallerState;
 
 TFtpRetry RunRetry(TFtpClient &Client, TInstallerState &State, TInstallerHost &Host,
                    TInstallLog &Log);
+
+// The run's sources (State.Sources): those its front-end set from the settings, or else the
+// download server alone over Server, the run's own connection.
+TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server);
+TSourceRetry RunSourceRetry(TFtpClient &Server, TInstallerState &State, TInstallerHost &Host,
+                            TInstallLog &Log);
+// Where there is a choice of sources: "Docs.zip came from https://mirror.example.org/zvo/".
+void LogSourceOf(const QString &File, const TSourceRetry &Retry, TInstallerState &State,
+                 TInstallLog &Log);
 
 } // namespace zvo

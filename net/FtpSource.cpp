@@ -2,9 +2,14 @@
 
 namespace zvo {
 
-TFtpSource::TFtpSource(const TFtpSettings &Settings) : FClient(Settings)
+TFtpSource::TFtpSource(const TFtpSettings &Settings)
+    : FOwn(std::make_unique<TFtpClient>(Settings)), FClient(*FOwn)
 {
     ForwardCallbacks(FClient);
+}
+
+TFtpSource::TFtpSource(TFtpClient &Client) : FClient(Client)
+{
 }
 
 QString TFtpSource::Name() const

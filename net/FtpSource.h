@@ -1,6 +1,7 @@
 #pragma once
 // The FTPS server as a source: its client connects when first needed and enters each folder
-// before it lists or fetches there.
+// before it lists or fetches there. The client is its own, or one the caller keeps (the run's
+// connection to the download server, whose events the run follows).
 #include "FtpClient.h"
 #include "SourceClient.h"
 
@@ -9,6 +10,8 @@ namespace zvo {
 class TFtpSource : public TSourceClient {
 public:
     explicit TFtpSource(const TFtpSettings &Settings);
+    // Over Client, which outlives the source; its OnWork and OnWait are the source's then.
+    explicit TFtpSource(TFtpClient &Client);
 
     QString Name() const override;
     bool CanList() const override { return true; }
@@ -22,7 +25,8 @@ public:
 private:
     void EnterFolder(const QString &ServerDir);
 
-    TFtpClient FClient;
+    std::unique_ptr<TFtpClient> FOwn;
+    TFtpClient &FClient;
 };
 
 } // namespace zvo

@@ -1,5 +1,8 @@
 #include "SourceChain.h"
 
+#include "FtpClient.h"
+#include "FtpSource.h"
+
 namespace zvo {
 
 TSourceChain::TSourceChain(const QList<TSourceSettings> &Sources)
@@ -7,23 +10,59 @@ TSourceChain::TSourceChain(const QList<TSourceSettings> &Sources)
 {
 }
 
+TSourceChain::TSourceChain(TFtpClient &Server)
+    : TSourceChain(QList<TSourceSettings>{TSourceSettings{TSourceKind::Ftps, Server.Settings(),
+                                                          {}, {}}})
+{
+    FServer = &Server;
+}
+
 TSourceChain::~TSourceChain() = default;
+
+namespace {
+
+bool SameServer(const TFtpSettings &A, const TFtpSettings &B)
+{
+    return A.Host.compare(B.Host, Qt::CaseInsensitive) == 0 && A.Port == B.Port;
+}
+
+} // namespace
 
 TSourceClient &TSourceChain::Client(int Index)
 {
     std::unique_ptr<TSourceClient> &client = FClients.at(size_t(Index));
     if (!client) {
-        client = MakeSourceClient(FSettings.at(Index));
+        const TSourceSettings &settings = FSettings.at(Index);
+        // The run follows its own connection's events itself: progress and waits too.
+        if (FServer && settings.Kind == TSourceKind::Ftps
+            && SameServer(settings.Ftp, FServer->Settings()))
+            return *(client = std::make_unique<TFtpSource>(*FServer));
+        client = MakeSourceClient(settings);
+        // Without listeners of its own, a chain over the run's connection passes the other
+        // sources' progress and waits to that connection's: the run follows one set of events.
         client->OnWork = [this](qint64 n) {
             if (OnWork)
                 OnWork(n);
+            else if (FServer && FServer->OnWork)
+                FServer->OnWork(n);
         };
         client->OnWait = [this] {
             if (OnWait)
                 OnWait();
+            else if (FServer && FServer->OnWait)
+                FServer->OnWait();
         };
     }
     return *client;
+}
+
+bool TSourceChain::FirstIsServer() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (!GivenUp(i))
+            return FServer && FSettings.at(i).Kind == TSourceKind::Ftps
+                && SameServer(FSettings.at(i).Ftp, FServer->Settings());
+    return false;
 }
 
 QString TSourceChain::Name(int Index) const

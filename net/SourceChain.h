@@ -12,9 +12,17 @@
 
 namespace zvo {
 
+class TFtpClient;
+
 class TSourceChain {
 public:
     explicit TSourceChain(const QList<TSourceSettings> &Sources);
+    // The download server alone, over Server (which outlives the chain): the run's sources
+    // when the settings name no others.
+    explicit TSourceChain(TFtpClient &Server);
+    // The FTPS source on Server's host and port goes over Server, so the run's own connection
+    // and its events serve it. Before the first Client call.
+    void UseServerClient(TFtpClient &Server) { FServer = &Server; }
     ~TSourceChain();
     TSourceChain(const TSourceChain &) = delete;
     TSourceChain &operator=(const TSourceChain &) = delete;
@@ -22,9 +30,11 @@ public:
     int Count() const { return int(FSettings.size()); }
     const TSourceSettings &Settings(int Index) const { return FSettings.at(Index); }
     // The client of source Index, made on first use; its progress and waits reach OnWork and
-    // OnWait.
+    // OnWait (or, when those are not set, the listeners of the server's client).
     TSourceClient &Client(int Index);
     QString Name(int Index) const;
+    // Whether the first source left is the download server over its own connection.
+    bool FirstIsServer() const;
 
     // Gives source Index up for the rest of the run.
     void GiveUp(int Index) { FGivenUp[size_t(Index)] = true; }
@@ -45,6 +55,7 @@ private:
     std::vector<std::unique_ptr<TSourceClient>> FClients;
     std::vector<bool> FGivenUp;
     bool FAborted = false;
+    TFtpClient *FServer = nullptr;
 };
 
 } // namespace zvo

@@ -95,9 +95,12 @@ QString TSourceRetry::Get(const QString &ServerDir, const TFtpListItem &Entry,
                           const QString &ExpectedSha256)
 {
     FChain.ClearAbort();
-    for (int i = NextLive(-1); i >= 0; i = NextLive(i)) {
+    const int first = NextLive(-1);
+    for (int i = first; i >= 0; i = NextLive(i)) {
         TPartialDownload partial; // bytes kept are worth going on from on this source only
         TFtpListItem entry = Entry;
+        if (i != first)
+            entry.Size = -1; // the size listed is the first source's copy's
         QString digest;
         try {
             OnSource(i, [&](TSourceClient &client) {

@@ -5,7 +5,9 @@
 #include "CatalogFixture.h"
 #include "ChecksumList.h"
 #include "DialogScript.h"
+#include "HttpsTestServer.h"
 #include "Sha256.h"
+#include "SourceChain.h"
 #include "ATLAS2Download.h"
 #include "UCAC4Download.h"
 
@@ -83,8 +85,7 @@ TEST_F(CatalogChecksums, AFolderIsCheckedFileByFileAgainstItsList)
          "list names\n\nThe checksum of b.cat does not match (SHA-256 "},
         {"tampered checksum list", true, false, true, false, {},
          "Exception getting catalog\nSHA256SUMS arrived damaged: it is not the file the "
-         "install list names\n\nThe checksum of SHA256SUMS does not match the install "
-         "list (SHA-256 "},
+         "install list names\n\nThe checksum of SHA256SUMS does not match (SHA-256 "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,7 +173,7 @@ TEST_F(CatalogChecksums, UCAC4ChecksEachSubFolderWithItsOwnList)
     EXPECT_EQ(HostTree(FDrive.Host("CAT/UCAC4")),
               QStringList({"u4b", "u4b/old.dat", "u4i", "u4i/u4index.unf"}));
     const QStringList lines = TextsWithoutDisconnect();
-    EXPECT_EQ(lines.filter(QRegularExpression("Exception: The checksum of SHA256SUMS does not match the install list")).size(), 1)
+    EXPECT_EQ(lines.filter(QRegularExpression("Exception: The checksum of SHA256SUMS does not match \\(")).size(), 1)
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.last(), SP6 + "ERROR with u4b zip files");
     EXPECT_EQ(Retrieved(), QStringList({ChecksumListName, "u4index.unf", ChecksumListName}));
@@ -218,4 +219,37 @@ TEST_F(CatalogChecksums, AFolderComesOverFourConnectionsEachFileChecked)
     QStringList listed = ListedFiles(); // in the server's order
     listed.removeAll(ChecksumListName);
     EXPECT_EQ(shown, listed);
+}
+
+// From a web server, which lists no folders, a catalog folder's files are the ones its checksum
+// list names; a folder the install list names no checksum list for cannot be had there, and
+// says so.
+TEST_F(CatalogChecksums, AWebServerServesTheFilesTheChecksumListNames)
+{
+    FDist.addFile(kApass, "a.cat", "ay");
+    FDist.addFile(kApass, "b.cat", "bee");
+    const QString listSha = WriteSums(kApass);
+    Connect();
+    test::THttpsTestServer https(FServerDir.path());
+    https.Start();
+    TSourceSettings web;
+    web.Kind = TSourceKind::Https;
+    web.Https.BaseUrl = https.BaseUrl("/");
+    web.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
+    FState.Sources = std::make_shared<TSourceChain>(QList<TSourceSettings>{web});
+    UseRecord(kApass, {{"", listSha}});
+    test::TDialogScript dialogs;
+
+    EXPECT_TRUE(FCatalogs->CopyServerDirectory(kApass, "C:\\CAT\\APASS\\"));
+    EXPECT_EQ(HostTree(FDrive.Host("CAT/APASS")), QStringList({"a.cat", "b.cat"}));
+    EXPECT_EQ(FDrive.ReadFile("CAT/APASS/b.cat"), "bee");
+    EXPECT_EQ(Server().commandCount("RETR"), 0);
+
+    UseRecord(kApass, {});
+    dialogs.Press("OK");
+    EXPECT_FALSE(FCatalogs->CopyServerDirectory(kApass, "C:\\CAT\\Other\\"));
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MessageTexts().at(0).contains("lists no folders, and the install list "
+                                                      "names no checksum list"))
+        << dialogs.MessageTexts().at(0).toStdString();
 }

@@ -470,8 +470,7 @@ TEST_F(InstallationRun, AServerGoneBetweenTwoPackagesIsTriedAgainThenLoggedWithT
     EXPECT_EQ(FOutcome.Step, "installing the programs");
     EXPECT_TRUE(FOutcome.Reason.startsWith(words + "\r\r")) << FOutcome.Reason.toStdString();
     const QStringList lines = FLog.Lines();
-    EXPECT_TRUE(InOrder(lines, {L("PROCESSING: DATABASES.ZIP"),
-                                L(SP9 + "Connection closed by the server: trying again in 0.01 s (1 of 3)"),
+    EXPECT_TRUE(InOrder(lines, {L("PROCESSING: DATABASES.ZIP"), L("FTP connection closed"),
                                 L(SP6 + "Error processing: Databases.zip"), L(SP6 + words),
                                 L("INSTALLATION FAILED WHILE INSTALLING THE PROGRAMS"),
                                 L(SP3 + words)}))

@@ -1,0 +1,116 @@
+// Packages from the run's sources: a web server's copy asked by name, a damaged copy passed
+// over for the next source, and the log saying where each package came from.
+#include "PackageInstallerFixture.h"
+
+#include "HttpsTestServer.h"
+#include "Sha256.h"
+#include "SourceChain.h"
+
+using namespace pkgtest;
+
+namespace {
+
+QString Sha256Of(const QByteArray &bytes)
+{
+    TSha256 hash;
+    hash.Add(bytes);
+    return hash.FinalHex();
+}
+
+// Lines starting with each of Starts, in this order; others may lie between them.
+bool StartInOrder(const QStringList &Lines, const QStringList &Starts)
+{
+    int at = 0;
+    for (const QString &start : Starts) {
+        while (at < Lines.size() && !Lines.at(at).startsWith(start))
+            ++at;
+        if (at++ == Lines.size())
+            return false;
+    }
+    return true;
+}
+
+class PackageSources : public PackageInstaller {
+protected:
+    // Two packages of category "Pkg" in /ZVODL/Pkg/, with their checksums in the list.
+    void AddPackages()
+    {
+        for (const QString &name : {QString("One.zip"), QString("Two.zip")}) {
+            const QString host = FDist.addPackage({name, "/ZVODL/Pkg/", {{name + ".txt", "x"}}});
+            TInstallRecord r;
+            r.Category = "Pkg";
+            r.ZipName = name;
+            r.ServerPath = "/ZVODL/Pkg/";
+            r.DestPath = FDest;
+            r.Install = true;
+            r.SHA256 = Sha256Of(readHost(host));
+            FTable.Append(r);
+        }
+    }
+
+    TSourceSettings Https()
+    {
+        FHttps.Start();
+        TSourceSettings s;
+        s.Kind = TSourceKind::Https;
+        s.Https.BaseUrl = FHttps.BaseUrl("/");
+        s.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
+        return s;
+    }
+    TSourceSettings Server() const
+    {
+        TSourceSettings s;
+        s.Ftp = Settings();
+        return s;
+    }
+    void UseSources(const QList<TSourceSettings> &Sources)
+    {
+        FState.Sources = std::make_shared<TSourceChain>(Sources);
+        FState.Sources->UseServerClient(*FClient);
+    }
+
+    test::THttpsTestServer FHttps{FServerDir.path()};
+};
+
+} // namespace
+
+TEST_F(PackageSources, AWebServerFirstServesEveryPackageByItsName)
+{
+    AddPackages();
+    Connect();
+    UseSources({Https(), Server()});
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    const QString https = FHttps.BaseUrl("/");
+    const QStringList texts = Texts();
+    EXPECT_EQ(texts.filter("lists no folders").size(), 1) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(" came from " + https).size(), 2);
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"One.zip.txt", "Two.zip.txt"}));
+    EXPECT_EQ(FtpFixture::Server().commandCount("RETR"), 0) << "nothing from the FTPS server";
+    EXPECT_EQ(FHttps.LogCount("GET"), 2);
+}
+
+TEST_F(PackageSources, ADamagedCopyOfOnePackageIsPassedOverForThatPackageOnly)
+{
+    AddPackages();
+    FDrive.WriteFile("Copy/ZVODL/Pkg/One.zip", "not the maker's package");
+    QFile::copy(FDist.hostPathOf("/ZVODL/Pkg/", "Two.zip"), FDrive.Host("Copy/ZVODL/Pkg/Two.zip"));
+    Connect();
+    TSourceSettings copy;
+    copy.Kind = TSourceKind::Folder;
+    copy.Folder = "C:\\Copy\\";
+    UseSources({copy, Server()});
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    const QStringList texts = Texts();
+    EXPECT_TRUE(StartInOrder(texts, {"PROCESSING: ONE.ZIP",
+                                     SP9 + "The checksum of One.zip does not match",
+                                     SP9 + "One.zip came from " + Server().Name(),
+                                     "PROCESSING: TWO.ZIP", SP9 + "Two.zip came from C:\\Copy\\"}))
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(FtpFixture::Server().commandCount("RETR"), 1)
+        << FtpFixture::Server().commandLog().join("\n").toStdString();
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"One.zip.txt", "Two.zip.txt"}));
+}

@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "InstallListReader.h"
 #include "Signature.h"
+#include "SourceRetry.h"
 #include "WinPath.h"
 
 #include <QFile>
@@ -34,89 +35,101 @@ QByteArray readAll(const QString &winPath)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool connectClient(TFtpClient &IdFTPDL)
+// The source's connection, made before anything is asked of it; the box's text when it fails.
+QString connectProblem(TSourceClient &source, const TSourceSettings &settings)
 {
     try {
-        if (!IdFTPDL.Connected())
-            IdFTPDL.Connect();
+        source.Connect();
+        return QString();
     } catch (const EFtpError &e) {
         // A refused login or TLS negotiation fails the load like a network error does.
-        IdFTPDL.Disconnect();
-        ShowErrorDlg(QStringLiteral("Error connecting to FTP server\r") + e.Message());
-        return false;
-    }
-    if (!IdFTPDL.Connected()) {
-        ShowErrorDlg(QStringLiteral("Could not connect to FTP server to get InstallList.ini"));
-        return false;
-    }
-    return true;
-}
-
-// The signature comes over the same connection; a server without one cannot be trusted.
-bool downloadSignature(TFtpRetry &retry, TFtpClient &IdFTPDL, const QString &sigFile)
-{
-    try {
-        retry.Get(kSignatureName, kListFolder, sigFile);
-        return true;
-    } catch (const EFtpError &e) {
-        IdFTPDL.Disconnect();
-        ShowErrorDlg(e.IsNetworkError()
-                         ? QStringLiteral("Error downloading InstallList.ini")
-                         : QStringLiteral("InstallList.ini is not signed: its signature "
-                                          "InstallList.ini.sig could not be downloaded\r")
-                               + e.Message());
-        return false;
+        return (settings.Kind == TSourceKind::Ftps
+                    ? QStringLiteral("Error connecting to FTP server\r")
+                    : QStringLiteral("Error connecting to %1\r").arg(settings.Name()))
+             + e.Message();
     }
 }
 
-// `listFile`: where the list is downloaded to; with a key a side name, so that a list that is
-// refused never takes the local copy's place.
-bool downloadList(TFtpClient &IdFTPDL, const QString &listFile, const TRetryPolicy &policy)
+// The list and, with a key, its signature from the one source; the box's text when either
+// cannot be had. `listFile`: where the list is downloaded to; with a key a side name, so that
+// a list that is refused never takes the local copy's place.
+QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile, bool signedList)
 {
     // A connection that breaks on the way is made again, and the transfer goes on.
-    TFtpRetry retry(IdFTPDL, policy);
     try {
-        IdFTPDL.ChangeDir(kListFolder);
-        retry.Get(kListName, kListFolder, listFile);
-        if (!publicKey().isEmpty() && !downloadSignature(retry, IdFTPDL, listFile + kSigSuffix))
-            return false;
+        retry.GetFrom(source, kListFolder, TSourceClient::EntryNamed(kListName), listFile,
+                      TDurability::Temporary);
     } catch (const EFtpError &e) {
-        IdFTPDL.Disconnect();
         // A network error has the short message; a refusal says what the server refused.
-        ShowErrorDlg(e.IsNetworkError()
-                         ? QStringLiteral("Error downloading InstallList.ini")
-                         : QStringLiteral("Error downloading InstallList.ini\r") + e.Message());
-        return false;
+        return e.IsNetworkError()
+                   ? QStringLiteral("Error downloading InstallList.ini")
+                   : QStringLiteral("Error downloading InstallList.ini\r") + e.Message();
     }
-    IdFTPDL.Disconnect();
-    return true;
+    if (!signedList)
+        return QString();
+    // The signature comes from the same source; one without it cannot be trusted.
+    try {
+        retry.GetFrom(source, kListFolder, TSourceClient::EntryNamed(kSignatureName),
+                      listFile + kSigSuffix, TDurability::Temporary);
+        return QString();
+    } catch (const EFtpError &e) {
+        return e.IsNetworkError()
+                   ? QStringLiteral("Error downloading InstallList.ini")
+                   : QStringLiteral("InstallList.ini is not signed: its signature "
+                                    "InstallList.ini.sig could not be downloaded\r")
+                         + e.Message();
+    }
 }
 
 // Checks the downloaded list against its signature before anything reads it, and only then
 // puts it in the local copy's place. The side files go in every case.
-bool acceptSignedList(const QString &uncheckedFile, const QString &localFile)
+QString signatureProblem(const QString &uncheckedFile, const QString &localFile)
 {
     const QByteArray list = readAll(uncheckedFile);
     const bool signedByMaker =
         VerifyEd25519(list, readAll(uncheckedFile + kSigSuffix), publicKey());
     RemoveFile(uncheckedFile + kSigSuffix);
     RemoveFile(uncheckedFile);
-    if (!signedByMaker) {
-        ShowErrorDlg(QStringLiteral("InstallList.ini is not signed by the maker: the install "
-                                    "list was changed on its way or comes from elsewhere, so "
-                                    "nothing is installed from it"));
-        return false;
+    if (!signedByMaker)
+        return QStringLiteral("InstallList.ini is not signed by the maker: the install list "
+                              "was changed on its way or comes from elsewhere, so nothing is "
+                              "installed from it");
+    if (!ReplaceFileContents(localFile, list))
+        return QStringLiteral("Error getting InstallList.ini");
+    return QString();
+}
+
+// The list from source `source`, signature and all, in the local copy's place; the box's text
+// when it cannot be had or is refused (nothing of it is left then). The source's connection
+// is closed in every case.
+QString fetchFrom(TSourceChain &sources, TSourceRetry &retry, int source,
+                  const QString &downloaded, const QString &localFile, bool signedList)
+{
+    TSourceClient &client = sources.Client(source);
+    QString problem = connectProblem(client, sources.Settings(source));
+    if (problem.isEmpty())
+        problem = downloadProblem(retry, source, downloaded, signedList);
+    client.Disconnect();
+    if (problem.isEmpty() && signedList)
+        problem = signatureProblem(downloaded, localFile);
+    if (!problem.isEmpty()) {
+        RemoveFile(downloaded + kSigSuffix); // a list without its signature is no use
+        if (signedList)
+            RemoveFile(downloaded);
     }
-    if (!ReplaceFileContents(localFile, list)) {
-        ShowErrorDlg(QStringLiteral("Error getting InstallList.ini"));
-        return false;
-    }
-    return true;
+    return problem;
 }
 
 } // namespace
 
 bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QString &LocalDir,
+                     const TRetryPolicy &Retry)
+{
+    TSourceChain server(IdFTPDL);
+    return LoadInstallList(server, mtInstall, LocalDir, Retry);
+}
+
+bool LoadInstallList(TSourceChain &Sources, TInstallTable &mtInstall, const QString &LocalDir,
                      const TRetryPolicy &Retry)
 {
     const QString dir = IncludeTrailingBackslash(LocalDir.isEmpty() ? ProgramDir() : LocalDir);
@@ -131,16 +144,17 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QStrin
                      + keyProblem + QStringLiteral("), so nothing is installed from it"));
         return false;
     }
-    if (!connectClient(IdFTPDL))
-        return false;
-    if (!downloadList(IdFTPDL, downloaded, Retry)) {
-        RemoveFile(downloaded + kSigSuffix); // a list without its signature is no use
-        if (checked)
-            RemoveFile(downloaded);
+    // The list and its signature come from one source: the first that serves a list the
+    // key accepts. Only the last one's failure is told.
+    TSourceRetry retry(Sources, Retry);
+    QString problem = QStringLiteral("Could not connect to FTP server to get InstallList.ini");
+    for (int i = 0; i < Sources.Count() && !problem.isEmpty(); ++i)
+        if (!Sources.GivenUp(i))
+            problem = fetchFrom(Sources, retry, i, downloaded, localFile, checked);
+    if (!problem.isEmpty()) {
+        ShowErrorDlg(problem);
         return false;
     }
-    if (checked && !acceptSignedList(downloaded, localFile))
-        return false;
     if (!FileExists(localFile)) {
         ShowErrorDlg(QStringLiteral("Error getting InstallList.ini"));
         return false;

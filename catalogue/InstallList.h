@@ -3,6 +3,7 @@
 // folder and read into the install table.
 #include "FtpClient.h"
 #include "FtpRetry.h"
+#include "SourceChain.h"
 #include "InstallTable.h"
 
 #include <QByteArray>
@@ -21,6 +22,12 @@ namespace zvo {
 //
 // A transfer of the list or its signature that breaks is tried again as Retry says.
 bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
+                     const QString &LocalDir = QString(),
+                     const TRetryPolicy &Retry = TRetryPolicy());
+// The same from the first of Sources that serves a list (and signature) the key accepts: a
+// source out of reach, or with a list or signature that is refused, passes the load on to the
+// next. Only when none serves one is the last failure's box shown.
+bool LoadInstallList(TSourceChain &Sources, TInstallTable &mtInstall,
                      const QString &LocalDir = QString(),
                      const TRetryPolicy &Retry = TRetryPolicy());
 

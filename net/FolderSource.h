@@ -15,6 +15,7 @@ public:
     explicit TFolderSource(const QString &Root);
 
     QString Name() const override { return FRoot; }
+    void Connect() override { RequireRoot(); }
     bool CanList() const override { return true; }
     // The files and folders of ServerDir, sorted by name without regard to case. Raises
     // EFtpError: Unreachable when the tree's folder is gone (a drive taken out), NotFound when

@@ -17,10 +17,15 @@ QString TFtpSource::Name() const
     return QStringLiteral("ftps://%1:%2").arg(FClient.Settings().Host).arg(FClient.Settings().Port);
 }
 
-void TFtpSource::EnterFolder(const QString &ServerDir)
+void TFtpSource::Connect()
 {
     if (!FClient.Connected())
         FClient.Connect();
+}
+
+void TFtpSource::EnterFolder(const QString &ServerDir)
+{
+    Connect();
     FClient.ChangeDir(ServerDir); // nothing sent when it is there already
 }
 

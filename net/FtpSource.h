@@ -14,6 +14,7 @@ public:
     explicit TFtpSource(TFtpClient &Client);
 
     QString Name() const override;
+    void Connect() override;
     bool CanList() const override { return true; }
     QList<TFtpListItem> List(const QString &ServerDir) override;
     QString Get(const QString &ServerDir, const TFtpListItem &Entry, const QString &LocalPath,

@@ -22,6 +22,10 @@ public:
 
     // How the log names the source: "ftps://host:21", the base address, or the folder.
     virtual QString Name() const = 0;
+    // Makes the connection now where the source has one to make (the FTPS server logs in),
+    // so that a source out of reach is known before anything is asked of it; a later call
+    // would make it too. Raises as the calls do.
+    virtual void Connect() {}
     // False where a folder cannot be listed (a web server): a file is then asked for by the
     // name the install list gives it.
     virtual bool CanList() const = 0;

@@ -124,6 +124,18 @@ QString TSourceRetry::Get(const QString &ServerDir, const TFtpListItem &Entry,
                     TFtpFault::Unreachable);
 }
 
+QString TSourceRetry::GetFrom(int Index, const QString &ServerDir, const TFtpListItem &Entry,
+                             const QString &LocalPath, TDurability Durability)
+{
+    FChain.ClearAbort();
+    TPartialDownload partial;
+    QString digest;
+    OnSource(Index, [&](TSourceClient &client) {
+        digest = client.Get(ServerDir, Entry, LocalPath, Durability, partial);
+    });
+    return digest;
+}
+
 bool TSourceRetry::List(const QString &ServerDir, QList<TFtpListItem> &Items)
 {
     FChain.ClearAbort();

@@ -24,6 +24,10 @@ public:
     // cannot (a web server): the caller goes by the names it has, from that source.
     bool List(const QString &ServerDir, QList<TFtpListItem> &Items);
 
+    // Entry of ServerDir from source Index alone, with its repeats; raises its last failure.
+    QString GetFrom(int Index, const QString &ServerDir, const TFtpListItem &Entry,
+                    const QString &LocalPath, TDurability Durability);
+
     // The source the last Get or List was served by.
     int LastSource() const { return FLast; }
 

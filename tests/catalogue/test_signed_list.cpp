@@ -4,10 +4,13 @@
 #include "DialogScript.h"
 #include "FamilyFormats.h"
 #include "FixtureDistribution.h"
+#include "FileSystem.h"
 #include "FtpFixture.h"
+#include "HttpsTestServer.h"
 #include "InstallList.h"
 #include "InstallListReader.h"
 #include "Signature.h"
+#include "SourceChain.h"
 #include "TempDrive.h"
 #include "TestKeys.h"
 
@@ -179,4 +182,50 @@ TEST(InstallListChecksums, AMalformedChecksumIsABadSection)
         ASSERT_EQ(table.RecordCount(), 1);
         EXPECT_EQ(table.Record(0).SHA256, QString()) << "an empty value is no checksum";
     }
+}
+
+// The list and its signature come from one source: the first that serves a list the key
+// takes. A source out of reach or with a tampered list passes the load on; a web server whose
+// certificate is not trusted is refused as one out of reach is.
+TEST_F(SignedList, TheListComesFromTheFirstSourceThatServesTheMakersList)
+{
+    const QByteArray list = "[Docs]\r\nZipName=Docs.zip\r\n";
+    FDist.writeRawInstallList(list);
+    FDist.addFile("/ZVODL/", "InstallList.ini.sig", SignEd25519(list, FMaker));
+    FDrive.WriteFile("Copy/ZVODL/InstallList.ini", "[Docs]\r\nZipName=Evil.zip\r\n");
+    FDrive.WriteFile("Copy/ZVODL/InstallList.ini.sig", SignEd25519(list, FMaker));
+    test::THttpsTestServer https(FServerDir.path());
+    https.Start();
+    test::THttpsServerOptions stranger;
+    stranger.UntrustedCertificate = true;
+    test::THttpsTestServer untrusted(FServerDir.path(), stranger);
+    untrusted.Start();
+
+    TSourceSettings dead, copy, web, unknownWeb;
+    dead.Ftp = Settings();
+    dead.Ftp.Port = 1; // nobody listens there
+    copy.Kind = TSourceKind::Folder;
+    copy.Folder = "C:\\Copy\\";
+    web.Kind = unknownWeb.Kind = TSourceKind::Https;
+    web.Https.BaseUrl = https.BaseUrl("/");
+    unknownWeb.Https.BaseUrl = untrusted.BaseUrl("/");
+    web.Https.CaFile = unknownWeb.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
+    TDialogScript noBoxes;
+    TSourceChain sources({dead, unknownWeb, copy, web});
+
+    ASSERT_TRUE(LoadInstallList(sources, FTable, kProgramDir, TRetryPolicy{{10}}));
+
+    EXPECT_EQ(FDrive.ReadFile("Program/InstallList.ini"), list);
+    EXPECT_EQ(ProgramFiles(), QStringList({"InstallList.ini"}));
+    EXPECT_EQ(https.LogCount("GET"), 2) << "the list and its signature";
+    EXPECT_EQ(untrusted.LogCount("GET"), 0);
+
+    // No source left that serves it: the last one's failure is told.
+    TSourceChain none({dead, unknownWeb});
+    TDialogScript box;
+    box.Press("OK");
+    EXPECT_FALSE(LoadInstallList(none, FTable, kProgramDir, TRetryPolicy{{10}}));
+    ASSERT_EQ(box.MessageTexts().size(), 1);
+    EXPECT_TRUE(box.MessageTexts().at(0).contains("not trusted"))
+        << box.MessageTexts().at(0).toStdString();
 }

@@ -390,7 +390,8 @@ void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList
         return;
     QList<TAheadFile> files;
     for (const QString &name : FileNames)
-        files.append({ServerPath, name, Checksums ? ChecksumOf(*Checksums, name) : QString()});
+        files.append({ServerPath, name, Checksums ? ChecksumOf(*Checksums, name) : QString(),
+                      QString(), TDurability::Temporary});
     FAhead->SetUpcoming(files, FAheadConnections);
 }
 
@@ -399,7 +400,7 @@ QList<TAheadFile> TPackageInstaller::UpcomingAfter(int Row) const
     QList<TAheadFile> files;
     for (qsizetype i = FRunOrder.indexOf(Row) + 1; i > 0 && i < FRunOrder.size(); ++i) {
         const TInstallRecord &rec = FTable.Record(FRunOrder.at(i));
-        files.append({rec.ServerPath, rec.ZipName, rec.SHA256});
+        files.append({rec.ServerPath, rec.ZipName, rec.SHA256, QString(), TDurability::Temporary});
     }
     return files;
 }

@@ -303,7 +303,18 @@ bool TfrmZVOV12Installer::LoadInstallList()
 
 bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
 {
-    return zvo::LoadInstallList(FIdFTPDL, Into, FProgramFolder, FState.Retry);
+    if (!FState.Sources) {
+        // Read once: the sources stay as they were when the window came up.
+        QStringList problems;
+        FState.Sources = TSourceChain::FromSettingsFile(FProgramFolder + SettingsFileName,
+                                                        FIdFTPDL, problems);
+        if (!problems.isEmpty())
+            ShowMessageDlg(SettingsFileName + QStringLiteral(" names sources that cannot be "
+                                                             "used; the others are:\r")
+                               + problems.join('\r'),
+                           {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtWarning);
+    }
+    return zvo::LoadInstallList(*FState.Sources, Into, FProgramFolder, FState.Retry);
 }
 
 bool TfrmZVOV12Installer::ValidateOptions()

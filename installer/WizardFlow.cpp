@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "InstallerPage.h"
 #include "InstallerWindow.h"
+#include "SourceChain.h"
 #include "WizardBar.h"
 
 namespace zvo {
@@ -160,6 +161,8 @@ void TWizardFlow::btnCancelClick()
     w.State().Abort = true;
     w.State().Processing = false;
     w.IdFTPDL().Abort();
+    if (w.State().Sources)
+        w.State().Sources->Abort(); // whichever source the transfer is on
 }
 
 } // namespace zvo

@@ -19,6 +19,17 @@ TSourceChain::TSourceChain(TFtpClient &Server)
 
 TSourceChain::~TSourceChain() = default;
 
+std::shared_ptr<TSourceChain> TSourceChain::FromSettingsFile(const QString &WinPath,
+                                                             TFtpClient &Server,
+                                                             QStringList &Problems)
+{
+    const TSourceList list = TSourceList::FromSettingsFile(WinPath);
+    Problems = list.Problems;
+    auto chain = std::make_shared<TSourceChain>(list.Sources);
+    chain->UseServerClient(Server);
+    return chain;
+}
+
 namespace {
 
 bool SameServer(const TFtpSettings &A, const TFtpSettings &B)
@@ -34,8 +45,7 @@ TSourceClient &TSourceChain::Client(int Index)
     if (!client) {
         const TSourceSettings &settings = FSettings.at(Index);
         // The run follows its own connection's events itself: progress and waits too.
-        if (FServer && settings.Kind == TSourceKind::Ftps
-            && SameServer(settings.Ftp, FServer->Settings()))
+        if (IsServer(Index))
             return *(client = std::make_unique<TFtpSource>(*FServer));
         client = MakeSourceClient(settings);
         // Without listeners of its own, a chain over the run's connection passes the other
@@ -56,13 +66,18 @@ TSourceClient &TSourceChain::Client(int Index)
     return *client;
 }
 
-bool TSourceChain::FirstIsServer() const
+bool TSourceChain::IsServer(int Index) const
 {
-    for (int i = 0; i < Count(); ++i)
+    return FServer && FSettings.at(Index).Kind == TSourceKind::Ftps
+        && SameServer(FSettings.at(Index).Ftp, FServer->Settings());
+}
+
+int TSourceChain::NextLive(int After) const
+{
+    for (int i = After + 1; i < Count(); ++i)
         if (!GivenUp(i))
-            return FServer && FSettings.at(i).Kind == TSourceKind::Ftps
-                && SameServer(FSettings.at(i).Ftp, FServer->Settings());
-    return false;
+            return i;
+    return -1;
 }
 
 QString TSourceChain::Name(int Index) const

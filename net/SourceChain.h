@@ -6,6 +6,7 @@
 #include "SourceSettings.h"
 
 #include <QList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,11 @@ public:
     // The download server alone, over Server (which outlives the chain): the run's sources
     // when the settings name no others.
     explicit TSourceChain(TFtpClient &Server);
+    // The sources the settings file names, the download server's over Server; Problems gets
+    // a line per key that names no usable source.
+    static std::shared_ptr<TSourceChain> FromSettingsFile(const QString &WinPath,
+                                                          TFtpClient &Server,
+                                                          QStringList &Problems);
     // The FTPS source on Server's host and port goes over Server, so the run's own connection
     // and its events serve it. Before the first Client call.
     void UseServerClient(TFtpClient &Server) { FServer = &Server; }
@@ -33,12 +39,18 @@ public:
     // OnWait (or, when those are not set, the listeners of the server's client).
     TSourceClient &Client(int Index);
     QString Name(int Index) const;
-    // Whether the first source left is the download server over its own connection.
-    bool FirstIsServer() const;
+    // Whether source Index is the download server over the run's own connection.
+    bool IsServer(int Index) const;
+    // Whether the first source left is.
+    bool FirstIsServer() const { return NextLive(-1) >= 0 && IsServer(NextLive(-1)); }
 
     // Gives source Index up for the rest of the run.
     void GiveUp(int Index) { FGivenUp[size_t(Index)] = true; }
     bool GivenUp(int Index) const { return FGivenUp[size_t(Index)]; }
+    // A new run asks every source again.
+    void TryAllAgain() { std::fill(FGivenUp.begin(), FGivenUp.end(), false); }
+    // The first source after After (-1: from the start) not given up; -1 when none is left.
+    int NextLive(int After) const;
 
     // Stops the transfer under way, whichever source it is on; Aborted() tells so until
     // ClearAbort, so that a stopped transfer is not taken for a failing source.

@@ -48,14 +48,6 @@ bool TSourceRetry::Pause(qint64 Ms)
     return true;
 }
 
-int TSourceRetry::NextLive(int After) const
-{
-    for (int i = After + 1; i < FChain.Count(); ++i)
-        if (!FChain.GivenUp(i))
-            return i;
-    return -1;
-}
-
 void TSourceRetry::OnSource(int Index, const std::function<void(TSourceClient &)> &Step)
 {
     const int repeats = int(FPolicy.PausesMs.size());
@@ -82,7 +74,7 @@ bool TSourceRetry::MoveOn(int Index, const EFtpError &Error)
         return false;
     if (SourceDown(Error))
         FChain.GiveUp(Index);
-    const int next = NextLive(Index);
+    const int next = FChain.NextLive(Index);
     if (next < 0)
         return false;
     if (FNote)
@@ -95,8 +87,8 @@ QString TSourceRetry::Get(const QString &ServerDir, const TFtpListItem &Entry,
                           const QString &ExpectedSha256)
 {
     FChain.ClearAbort();
-    const int first = NextLive(-1);
-    for (int i = first; i >= 0; i = NextLive(i)) {
+    const int first = FChain.NextLive(-1);
+    for (int i = first; i >= 0; i = FChain.NextLive(i)) {
         TPartialDownload partial; // bytes kept are worth going on from on this source only
         TFtpListItem entry = Entry;
         if (i != first)
@@ -139,7 +131,7 @@ QString TSourceRetry::GetFrom(int Index, const QString &ServerDir, const TFtpLis
 bool TSourceRetry::List(const QString &ServerDir, QList<TFtpListItem> &Items)
 {
     FChain.ClearAbort();
-    for (int i = NextLive(-1); i >= 0; i = NextLive(i)) {
+    for (int i = FChain.NextLive(-1); i >= 0; i = FChain.NextLive(i)) {
         if (!FChain.Client(i).CanList()) {
             FLast = i;
             return false; // this source serves by name: the caller goes by the names it has

@@ -41,7 +41,6 @@ private:
     // After source Index failed with Error: gives it up when it is out of reach, and tells
     // of the next. False when the failure ends the whole fetch.
     bool MoveOn(int Index, const EFtpError &Error);
-    int NextLive(int After) const;
 
     TSourceChain &FChain;
     TRetryPolicy FPolicy;

@@ -15,6 +15,7 @@
 #include "LogStrings.h"
 #include "RootDirs.h"
 #include "RunPlan.h"
+#include "RunRetry.h"
 #include "RunSequences.h"
 #include "Shortcuts.h"
 #include "WinPath.h"
@@ -163,6 +164,29 @@ bool TInstallationRun::SetDestinationPaths()
 
 bool TInstallationRun::ConnectToServer()
 {
+    TSourceChain &sources = RunSources(FState, FClient);
+    sources.TryAllAgain();
+    for (int first = sources.NextLive(-1);; first = sources.NextLive(-1)) {
+        try {
+            return ConnectTo(sources, first);
+        } catch (const EFtpError &e) {
+            // Another source may serve what this one cannot: the run goes on with it.
+            const int next = sources.NextLive(first);
+            if (FState.Abort || next < 0)
+                throw;
+            FLog.AddToLog(SP3 + TSourceRetry::NextSourceLine(e, sources.Name(next)));
+            sources.GiveUp(first);
+        }
+    }
+}
+
+bool TInstallationRun::ConnectTo(TSourceChain &Sources, int Source)
+{
+    if (!Sources.IsServer(Source)) {
+        Sources.Client(Source).Connect();
+        FLog.AddToLog(QStringLiteral("CONNECTED TO ") + Sources.Name(Source));
+        return true;
+    }
     FClient.Connect();
     if (!FClient.Connected()) {
         FLog.AddToLog(QStringLiteral("Could not connect to FTP server"), false, true);

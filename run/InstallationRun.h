@@ -12,6 +12,7 @@
 namespace zvo {
 
 class TCatalogDownloads;
+class TSourceChain;
 class TFtpClient;
 class TInstallLog;
 class TInstallTable;
@@ -38,7 +39,10 @@ private:
     bool RunSteps();
     void MakeRootTree();
     bool SetDestinationPaths();
+    // The first of the run's sources that can be reached; the download server as always
+    // when it is the only one.
     bool ConnectToServer();
+    bool ConnectTo(TSourceChain &Sources, int Source);
     bool MakeBackup();
     bool HasDatabaseFiles() const;
     // The backup folder with its sub-folders; Problem is set when it is not usable.

@@ -4,6 +4,7 @@
 #include "InstallLog.h"
 #include "InstallerState.h"
 #include "RunMeter.h"
+#include "SourceChain.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -55,6 +56,8 @@ void TConsoleHost::TakeStop()
         return;
     FState.Abort = true;
     FClient.Abort();
+    if (FState.Sources)
+        FState.Sources->Abort(); // whichever source the transfer is on
 }
 
 void TConsoleHost::SetStatusText(const QString &Text)

@@ -247,7 +247,11 @@ public:
     {
         FLog.SwitchLogFile(false);
         FHost.SetEcho(FOptions.Mode != TConsoleOptions::TMode::List);
-        if (!LoadInstallList(FClient, FTable, FProgramFolder, FState.Retry))
+        QStringList problems;
+        FState.Sources = TSourceChain::FromSettingsFile(FSettingsFile, FClient, problems);
+        for (const QString &problem : problems)
+            PrintError(FSettingsFile + ": " + problem);
+        if (!LoadInstallList(*FState.Sources, FTable, FProgramFolder, FState.Retry))
             return TExitCode::ListNotLoaded;
         TComponentChoices choices = TComponentChoices::FromSettingsFile(FSettingsFile);
         ApplyOptions(FOptions, choices);

@@ -203,9 +203,11 @@ TEST_F(CatalogChecksums, AFolderComesOverFourConnectionsEachFileChecked)
     ASSERT_EQ(dialogs.MessageTexts().size(), 1);
     EXPECT_TRUE(dialogs.MessageTexts().at(0).contains("e.cat arrived damaged"))
         << dialogs.MessageTexts().at(0).toStdString();
-    for (const QString &name : names)
-        if (name != "e.cat")
+    for (const QString &name : names) {
+        if (name != "e.cat") {
             EXPECT_EQ(FDrive.ReadFile("CAT/APASS/" + name), QByteArray(20000, name.at(0).toLatin1()));
+        }
+    }
     EXPECT_EQ(FDrive.ReadFile("CAT/APASS/e.cat"), "old e") << "a file that fails leaves the old one";
     QSet<QString> connections;
     for (const QString &line : Server().commandLog())

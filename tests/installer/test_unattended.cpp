@@ -3,7 +3,9 @@
 // installation lands as the window's does, a refused folder ends it before anything is
 // written, and Ctrl-C stops it cleanly.
 #include "DemoTree.h"
+#include "FileSystem.h"
 #include "FtpFixture.h"
+#include "HttpsTestServer.h"
 #include "SaveFile.h"
 
 #include "../tools/DemoSupport.h"
@@ -110,6 +112,52 @@ TEST_F(installer_Unattended, AWholeInstallationLandsAsTheWindowsDoes)
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(run.Out.contains("Log file saved as "));
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
+}
+
+// The same installation from the other kinds of source: a web server's copy of the tree
+// (with the download server down before it), and a local folder holding the tree. Each lands
+// as the FTPS installation does, and where there is a choice the log says where each package
+// came from.
+TEST_F(installer_Unattended, AWholeInstallationFromAWebServerOrALocalFolderLandsTheSame)
+{
+    ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
+    test::THttpsTestServer https(FServerDir.path());
+    https.Start();
+    Serve();
+    const QString server = QStringLiteral("ftps://%1:%2").arg(Server().host()).arg(Server().port());
+    Server().stop(); // the download server is down: its source is passed over
+    const struct {
+        const char *name;
+        QString sources, from;
+        int cameFrom; // lines naming the source: one per package where there is a choice
+    } cases[] = {
+        {"web server after the download server",
+         "Source1=FTPS\r\nSource2=" + https.BaseUrl("/") + "\r\nCAFile="
+             + WindowsPath(test::THttpsTestServer::CaFile()) + "\r\n",
+         https.BaseUrl("/"), 48},
+        {"local folder alone", "Source1=" + WindowsPath(FServerDir.path()) + "\r\n",
+         WindowsPath(FServerDir.path()) + "\\", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FDrive.Host("ZVOV12")).removeRecursively();
+        QDir(FFolder.filePath("LOGS")).removeRecursively();
+        QFile settings(FFolder.filePath("ZVOV12InstallSettings.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QByteArray bytes = settings.readAll().replace("[Server]\r\n",
+                                                            "[Server]\r\n" + c.sources.toUtf8());
+        settings.close();
+        WriteFile("ZVOV12InstallSettings.ini", bytes);
+
+        const TRun run = Run({"--unattended"});
+
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString() << run.Out.toStdString();
+        zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
+        EXPECT_TRUE(run.Out.contains("CONNECTED TO " + c.from)) << run.Out.toStdString();
+        EXPECT_EQ(run.Out.count(" came from " + c.from), c.cameFrom);
+        Serve(); // the settings as they were, for the next case
+        Server().stop();
+    }
 }
 
 TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)

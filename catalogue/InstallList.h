@@ -2,8 +2,7 @@
 // The install list: fetched from the download server's "/ZVODL/" folder into the program's
 // folder and read into the install table.
 #include "FtpClient.h"
-#include "FtpRetry.h"
-#include "SourceChain.h"
+#include "SourceRetry.h"
 #include "InstallTable.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // the wizard and a run.
 #include "FolderListings.h"
 #include "FtpListing.h"
-#include "FtpRetry.h"
 #include "RunMeter.h"
+#include "SourceRetry.h"
 
 #include <QString>
 #include <memory>

@@ -11,24 +11,18 @@ namespace zvo {
 
 namespace {
 
-TFtpRetry::TPause PauseOf(TInstallerState &State, TInstallerHost &Host)
+TSourceRetry::TPause PauseOf(TInstallerState &State, TInstallerHost &Host)
 {
     auto pacer = std::make_shared<TInputPacer>(Host, State);
     return [pacer](qint64 ms) { return pacer->Wait(ms); };
 }
 
-TFtpRetry::TNote NoteOf(TInstallLog &Log)
+TSourceRetry::TNote NoteOf(TInstallLog &Log)
 {
     return [&Log](const QString &line) { Log.AddToLog(SP9 + line); };
 }
 
 } // namespace
-
-TFtpRetry RunRetry(TFtpClient &Client, TInstallerState &State, TInstallerHost &Host,
-                   TInstallLog &Log)
-{
-    return TFtpRetry(Client, State.Retry, PauseOf(State, Host), NoteOf(Log));
-}
 
 TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server)
 {

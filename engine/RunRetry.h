@@ -2,7 +2,6 @@
 // The run's way of trying a download again: the run state's pauses, input taken during them
 // (a Stop ends the wait and the download), and each repeat in the log; and the run's sources,
 // each move from one to the next in the log too.
-#include "FtpRetry.h"
 #include "SourceRetry.h"
 
 namespace zvo {
@@ -10,9 +9,6 @@ namespace zvo {
 class TInstallLog;
 class TInstallerHost;
 struct TInstallerState;
-
-TFtpRetry RunRetry(TFtpClient &Client, TInstallerState &State, TInstallerHost &Host,
-                   TInstallLog &Log);
 
 // The run's sources (State.Sources): those its front-end set from the settings, or else the
 // download server alone over Server, the run's own connection.

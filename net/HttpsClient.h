@@ -3,7 +3,7 @@
 // server, over one connection kept for many requests (HTTP/1.1 keep-alive). The server's
 // certificate and name are always checked. In the FTP client's terms, so that both can serve
 // one caller: every call blocks, progress comes back through OnWork, a Stop through OnWait
-// and Abort, and failures raise EFtpError with the same faults (TFtpRetry's policy holds).
+// and Abort, and failures raise EFtpError with the same faults (TSourceRetry's policy holds).
 #include "FtpError.h"
 #include "PartialDownload.h"
 #include "HttpsSettings.h"

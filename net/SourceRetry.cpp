@@ -23,10 +23,32 @@ bool SourceDown(const EFtpError &Error)
 
 } // namespace
 
-TSourceRetry::TSourceRetry(TSourceChain &Chain, TRetryPolicy Policy, TFtpRetry::TPause Pause,
-                           TFtpRetry::TNote Note)
+TSourceRetry::TSourceRetry(TSourceChain &Chain, TRetryPolicy Policy, TPause Pause, TNote Note)
     : FChain(Chain), FPolicy(std::move(Policy)), FPause(std::move(Pause)), FNote(std::move(Note))
 {
+}
+
+bool TSourceRetry::WorthAnotherTry(const EFtpError &Error)
+{
+    switch (Error.Fault()) {
+    case TFtpFault::ConnectionLost:
+    case TFtpFault::TimedOut:
+    case TFtpFault::Unreachable:
+    case TFtpFault::Changed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TSourceRetry::RepeatLine(const EFtpError &Error, qint64 PauseMs, int Repeat, int Of)
+{
+    const QString seconds = PauseMs % 1000 == 0 ? QString::number(PauseMs / 1000)
+                                                : QString::number(double(PauseMs) / 1000.0);
+    return QStringLiteral("%1: trying again in %2 s (%3 of %4)")
+        .arg(Error.Message(), seconds)
+        .arg(Repeat)
+        .arg(Of);
 }
 
 QString TSourceRetry::NextSourceLine(const EFtpError &Error, const QString &NextSource)
@@ -57,11 +79,11 @@ void TSourceRetry::OnSource(int Index, const std::function<void(TSourceClient &)
             FLast = Index;
             return;
         } catch (const EFtpError &e) {
-            if (FChain.Aborted() || !TFtpRetry::WorthAnotherTry(e) || repeat >= repeats)
+            if (FChain.Aborted() || !WorthAnotherTry(e) || repeat >= repeats)
                 throw;
             const qint64 pause = FPolicy.PausesMs.at(repeat);
             if (FNote)
-                FNote(TFtpRetry::RepeatLine(e, pause, repeat + 1, repeats));
+                FNote(RepeatLine(e, pause, repeat + 1, repeats));
             if (!Pause(pause))
                 throw;
         }

@@ -1,22 +1,36 @@
 #pragma once
 // A file fetched from the first of the run's sources that has it whole and checked. Each
-// source gets the repeats a broken link is worth (the transfer going on from the bytes kept);
-// when they are used up, or the source has not got the file, or serves it damaged, the next
-// source is tried for that file. A source that cannot be reached is given up for the rest of
+// source gets the repeats a broken link is worth: the connection made anew and the transfer
+// resumed from the bytes kept where the source can (the seam checked; a file that changed
+// starts again), each after a growing pause in which a Stop is taken. When they are used up,
+// or the source has not got the file, or serves it damaged, the next source is tried for that
+// file. A source that cannot be reached is given up for the rest of
 // the run. Only when every source has failed does the last failure reach the caller. A full
 // disk or a Stop ends it at once: no other source would help.
-#include "FtpRetry.h"
+#include "FtpError.h"
 #include "SourceChain.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace zvo {
 
+struct TRetryPolicy {
+    // One pause per repeat, in order: three repeats after the first try.
+    QList<qint64> PausesMs{1000, 2000, 4000};
+};
+
 class TSourceRetry {
 public:
-    // Pause and Note as for TFtpRetry; Note also hears each move to the next source.
-    TSourceRetry(TSourceChain &Chain, TRetryPolicy Policy = {}, TFtpRetry::TPause Pause = {},
-                 TFtpRetry::TNote Note = {});
+    // Waits the pause, taking input; false when a Stop came in meanwhile.
+    using TPause = std::function<bool(qint64 Ms)>;
+    // A line for the log before each repeat and each move to the next source.
+    using TNote = std::function<void(const QString &Line)>;
+
+    // Without a pause of its own it sleeps, calling the chain's OnWait as a request would.
+    TSourceRetry(TSourceChain &Chain, TRetryPolicy Policy = {}, TPause Pause = {},
+                 TNote Note = {});
 
     QString Get(const QString &ServerDir, const TFtpListItem &Entry, const QString &LocalPath,
                 TDurability Durability, const QString &ExpectedSha256 = QString());
@@ -31,6 +45,11 @@ public:
     // The source the last Get or List was served by.
     int LastSource() const { return FLast; }
 
+    // Only a failure of the link is worth another try on the same source: a refusal, a
+    // missing file, a full disk or a wrong checksum would fail the same way again.
+    static bool WorthAnotherTry(const EFtpError &Error);
+    // "Connection closed by the server: trying again in 2 s (2 of 3)"
+    static QString RepeatLine(const EFtpError &Error, qint64 PauseMs, int Repeat, int Of);
     // "Docs.zip is not on the server (404): trying E:\Release\"
     static QString NextSourceLine(const EFtpError &Error, const QString &NextSource);
 
@@ -44,8 +63,8 @@ private:
 
     TSourceChain &FChain;
     TRetryPolicy FPolicy;
-    TFtpRetry::TPause FPause;
-    TFtpRetry::TNote FNote;
+    TPause FPause;
+    TNote FNote;
     int FLast = -1;
 };
 

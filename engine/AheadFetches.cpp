@@ -43,8 +43,8 @@ QString TAheadFetches::PathOf(size_t Connection, const QString &Name) const
 
 bool TAheadFetches::UnderWay(const TAheadFile &File) const
 {
-    for (const auto &fetch : FFetches)
-        if (fetch->Holds(File.ServerPath, File.Name))
+    for (const TConnection &connection : FFetches)
+        if (connection.Fetch->Holds(File.ServerPath, File.Name))
             return true;
     return false;
 }
@@ -64,31 +64,37 @@ void TAheadFetches::StartAfter(const QString &ServerPath, const QString &Name)
         if (UnderWay(file))
             continue;
         size_t free = 0;
-        while (free < FConnections && free < FFetches.size() && !FFetches[free]->Idle())
+        while (free < FConnections && free < FFetches.size() && !FFetches[free].Fetch->Idle())
             ++free;
         if (free >= FConnections)
             return;
         if (free == FFetches.size()) {
-            FFetches.push_back(std::make_unique<TFtpFetchAhead>(FSettings, FState.Listings));
-            FPaths.emplace_back();
+            FFetches.emplace_back();
+            FFetches.back().Fetch = std::make_unique<TFtpFetchAhead>(FSettings, FState.Listings);
         }
         const QString path = file.LocalPath.isEmpty() ? PathOf(free, file.Name) : file.LocalPath;
         if (!ForceDirectories(ExtractFilePath(path)))
             return;
-        FPaths[free] = path;
-        FFetches[free]->Start(file.ServerPath, file.Name, path, file.Sha256, file.Durability);
+        // An idle connection's last file was told in full when it was taken or dropped.
+        TConnection &connection = FFetches[free];
+        connection.Name = file.Name;
+        connection.Path = path;
+        connection.Counted = 0;
+        connection.Fetch->Start(file.ServerPath, file.Name, path, file.Sha256, file.Durability);
     }
 }
 
 bool TAheadFetches::Take(const QString &ServerPath, const QString &Name,
                          const QString &LocalPath, const std::function<bool()> &Wait)
 {
-    for (size_t i = 0; i < FFetches.size(); ++i) {
-        if (!FFetches[i]->Holds(ServerPath, Name))
+    for (TConnection &connection : FFetches) {
+        if (!connection.Fetch->Holds(ServerPath, Name))
             continue;
-        if (!FFetches[i]->Take(Wait))
+        const bool arrived = connection.Fetch->Take(Wait);
+        Tally(); // its last bytes, before its turn is over
+        if (!arrived)
             return false;
-        const QString fetched = FPaths[i];
+        const QString fetched = connection.Path;
         if (fetched == LocalPath || RenameFile(fetched, LocalPath))
             return true;
         RemoveFile(fetched);
@@ -99,8 +105,19 @@ bool TAheadFetches::Take(const QString &ServerPath, const QString &Name,
 
 void TAheadFetches::Drop()
 {
-    for (const auto &fetch : FFetches)
-        fetch->Drop();
+    for (const TConnection &connection : FFetches)
+        connection.Fetch->Drop();
+    Tally(); // what came before they stopped counts towards the speed
+}
+
+void TAheadFetches::Tally()
+{
+    for (TConnection &connection : FFetches) {
+        const qint64 received = connection.Fetch->Received();
+        if (received > connection.Counted)
+            FState.Meter.TransferredAhead(connection.Name, received - connection.Counted);
+        connection.Counted = received;
+    }
 }
 
 } // namespace zvo

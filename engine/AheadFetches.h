@@ -52,8 +52,20 @@ public:
               const std::function<bool()> &Wait);
     // Stops every fetch; what they had is gone.
     void Drop();
+    // Tells the run's meter (State.Meter) the bytes the fetches received since it last did,
+    // on the caller's thread: whenever the run takes input, and when a file is taken or
+    // dropped.
+    void Tally();
 
 private:
+    // One connection: its fetch, and the file it has now.
+    struct TConnection {
+        std::unique_ptr<TFtpFetchAhead> Fetch;
+        QString Name;
+        QString Path;       // where the file lands
+        qint64 Counted = 0; // of its bytes, told to the meter
+    };
+
     QString PathOf(size_t Connection, const QString &Name) const;
     bool UnderWay(const TAheadFile &File) const;
 
@@ -61,8 +73,7 @@ private:
     TInstallerState &FState;
     size_t FConnections = 0;
     QList<TAheadFile> FUpcoming;
-    std::vector<std::unique_ptr<TFtpFetchAhead>> FFetches; // made as they are needed
-    std::vector<QString> FPaths; // where each one's file lands
+    std::vector<TConnection> FFetches; // made as they are needed
 };
 
 } // namespace zvo

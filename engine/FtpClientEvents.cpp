@@ -1,10 +1,12 @@
 #include "FtpClientEvents.h"
 
+#include "AheadFetches.h"
 #include "FormatSettings.h"
 #include "InstallLog.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
 #include "LogStrings.h"
+#include "SourceChain.h"
 
 namespace zvo {
 
@@ -53,18 +55,27 @@ void TFtpClientEvents::IdFTPDLWork(qint64 AWorkCount)
         FHost.ProcessMessages(); // where a click on Stop is taken during a download
     }
     if (FState.Abort)
-        FClient.Abort();
+        AbortTransfer();
 }
 
 void TFtpClientEvents::IdFTPDLWait()
 {
+    if (FState.Ahead)
+        FState.Ahead->Tally(); // the other connections' bytes, while this one waits or fetches
     // Only during a run: outside one (the list's load) the window is not ready for input
     // in the middle of a request.
     if (!FState.Processing)
         return;
     FHost.ProcessMessages();
     if (FState.Abort)
-        FClient.Abort();
+        AbortTransfer();
+}
+
+void TFtpClientEvents::AbortTransfer()
+{
+    FClient.Abort();
+    if (FState.Sources)
+        FState.Sources->Abort(); // whichever source the transfer is on
 }
 
 void TFtpClientEvents::ServerDisconnected()

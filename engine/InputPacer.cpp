@@ -1,5 +1,6 @@
 #include "InputPacer.h"
 
+#include "AheadFetches.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
 
@@ -16,6 +17,8 @@ TInputPacer::TInputPacer(TInstallerHost &Host, const TInstallerState &State, qin
 bool TInputPacer::Pace(bool Now)
 {
     if (Now || !FSinceInput.isValid() || FSinceInput.elapsed() >= FPeriodMs) {
+        if (FState.Ahead)
+            FState.Ahead->Tally(); // the bar moves with the other connections meanwhile
         FHost.ProcessMessages();
         FSinceInput.start();
     }

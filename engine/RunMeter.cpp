@@ -29,6 +29,7 @@ void TRunMeter::Start(const QList<TRunItem> &Items, TInstallerHost *Host, TClock
     *this = TRunMeter();
     FItems = Items;
     FBegun = QList<bool>(Items.size(), false);
+    FAhead = QList<qint64>(Items.size(), 0);
     qint64 sized = 0, sum = 0;
     for (const TRunItem &item : Items)
         if (item.Bytes > 0) {
@@ -67,17 +68,24 @@ qint64 TRunMeter::Weight(int Item) const
     return bytes > 0 ? bytes : FAverage;
 }
 
+int TRunMeter::NotBegun(const QString &Name) const
+{
+    for (int i = 0; i < FItems.size(); ++i)
+        if (!FBegun.at(i) && QString::compare(FItems.at(i).Name, Name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 void TRunMeter::BeginItem(const QString &Name)
 {
     if (FCurrent >= 0)
         EndItem();
-    for (int i = 0; i < FItems.size(); ++i)
-        if (!FBegun.at(i) && QString::compare(FItems.at(i).Name, Name, Qt::CaseInsensitive) == 0) {
-            FBegun[i] = true;
-            FCurrent = i;
-            break;
-        }
+    FCurrent = NotBegun(Name);
     FCurrentBytes = 0;
+    if (FCurrent >= 0) {
+        FBegun[FCurrent] = true;
+        FCurrentBytes = FAhead.at(FCurrent); // on the bar already
+    }
     FLastCount = 0;
     Report(true);
 }
@@ -88,6 +96,17 @@ void TRunMeter::Transferred(qint64 Count)
     FLastCount = Count;
     FTransferred += delta;
     FCurrentBytes += delta;
+    Report(false);
+}
+
+void TRunMeter::TransferredAhead(const QString &Name, qint64 Bytes)
+{
+    FTransferred += Bytes;
+    const int item = NotBegun(Name);
+    if (item >= 0)
+        FAhead[item] += Bytes;
+    else
+        FCurrentBytes += Bytes;
     Report(false);
 }
 
@@ -109,12 +128,18 @@ TRunProgress TRunMeter::Progress() const
     p.ItemsTotal = int(FItems.size());
     p.BySize = FBySize;
     if (FBySize) {
-        for (int i = 0; i < FItems.size(); ++i)
-            p.Total += Weight(i);
         p.Done = FDoneWeight;
-        // An item without a size of its own moves the bar only when it is over.
-        if (FCurrent >= 0 && FItems.at(FCurrent).Bytes > 0)
-            p.Done += std::min(FCurrentBytes, Weight(FCurrent));
+        // An item without a size of its own moves the bar only when it is over; one with a
+        // size moves it by what came of it, ahead of its turn too, up to its size.
+        for (int i = 0; i < FItems.size(); ++i) {
+            p.Total += Weight(i);
+            if (FItems.at(i).Bytes <= 0)
+                continue;
+            if (i == FCurrent)
+                p.Done += std::min(FCurrentBytes, Weight(i));
+            else if (!FBegun.at(i))
+                p.Done += std::min(FAhead.at(i), Weight(i));
+        }
     } else {
         p.Total = p.ItemsTotal;
         p.Done = p.ItemsDone;

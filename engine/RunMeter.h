@@ -47,6 +47,12 @@ public:
     // A transfer's running count of bytes, as the download client reports it; a count lower
     // than the last one starts the next transfer.
     void Transferred(qint64 Count);
+    // Bytes of Name that came over another connection, ahead of its turn. They count towards
+    // the speed, and towards the share of the first item of that name not begun yet, or else
+    // of the item under way (a catalog's files); that item's turn goes on from them. Bytes of
+    // a file fetched again in its turn count twice towards the speed, as the link carried
+    // them twice, and never past the item's share.
+    void TransferredAhead(const QString &Name, qint64 Bytes);
     // The item under way is over, however it went: its whole share is done.
     void EndItem();
 
@@ -62,6 +68,7 @@ public:
 
 private:
     qint64 Weight(int Item) const;
+    int NotBegun(const QString &Name) const; // -1 none
     qint64 Now() const;
     void Sample();
     void Report(bool Force);
@@ -73,6 +80,7 @@ private:
 
     QList<TRunItem> FItems;
     QList<bool> FBegun;
+    QList<qint64> FAhead;  // of each item, the bytes that came before its turn
     qint64 FAverage = 0;   // the weight of an item without a size
     bool FBySize = true;
     int FCurrent = -1;     // the item under way, -1 none

@@ -39,6 +39,7 @@ void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
                            TDurability Durability)
 {
     Drop();
+    FReceived = 0; // once Drop returns the worker writes nothing more of the file before
     auto job = std::make_shared<TJob>();
     job->ServerDir = ServerDir;
     job->Name = Name;
@@ -127,6 +128,8 @@ void TFtpFetchAhead::RunJob(TJob &Job)
         if (Job.Stop)
             client->Abort();
     };
+    // Only a count: the caller's thread reads it for the progress, never the file.
+    client->OnWork = [this](qint64 count) { FReceived.store(count, std::memory_order_relaxed); };
     try {
         if (Job.Stop)
             return;

@@ -7,6 +7,7 @@
 #include "FtpSettings.h"
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     bool Idle() const;
     // Whether the file last started is that one.
     bool Holds(const QString &ServerDir, const QString &Name) const;
+    // The bytes of the file last started that have come so far (0 before it starts); read
+    // from any thread while the fetch goes on.
+    qint64 Received() const { return FReceived.load(std::memory_order_relaxed); }
     // Waits for the file last started, calling Wait at least every few tens of milliseconds
     // meanwhile (false from it stops the fetch). True when the file is at its LocalPath.
     bool Take(const std::function<bool()> &Wait);
@@ -52,6 +56,7 @@ private:
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
     std::shared_ptr<TJob> FJob;  // the file last started
+    std::atomic<qint64> FReceived{0}; // of FJob, written by the worker as bytes come
     bool FQuit = false;
     std::thread FThread;
 };

@@ -1,11 +1,14 @@
 // The ATLAS2 zones and the UCAC4 archives against the FTPS test server: full runs with and
-// without keeping the archives, a Stop in the middle, the save folder that cannot be made,
-// and zone archives that are damaged or hostile. The archives hold a few bytes each.
+// without keeping the archives, over four connections with the whole run's progress of them, a
+// Stop in the middle, the save folder that cannot be made, and zone archives that are damaged
+// or hostile. The archives hold a few bytes each unless a test says otherwise.
 #include "ATLAS2Download.h"
 #include "CatalogFixture.h"
 #include "DialogScript.h"
 #include "UCAC4Download.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace zvo;
@@ -139,6 +142,45 @@ TEST_F(CatalogArchives, ATLAS2ZonesComeOverFourConnectionsInTheirOrder)
     FPackages.reset();
     FCatalogs.reset();
     EXPECT_TRUE(HostTree(FDrive.Host("TMP")).isEmpty()) << HostTree(FDrive.Host("TMP")).join(' ').toStdString();
+}
+
+// The whole run's bar and speed take the zones of all four connections as they come, on a link
+// that needs about a second for them: the bar rises during the zones and never goes back, and
+// the speed is of every byte that came.
+TEST_F(CatalogArchives, ATLAS2ProgressCountsTheZonesOfEveryConnection)
+{
+    qint64 zoneBytes = 0;
+    for (const QString &Z : zoneNames()) {
+        const FixtureEntry data = FixtureEntry::filled(Z + "/" + Z + "a.rc2", 40000);
+        zoneBytes += QFileInfo(FDist.addPackage({Z + ".zip", kAtlasServer, {data}})).size();
+    }
+    FtpsServerOptions link;
+    link.rateBytesPerSecond = 1000000; // shared by the four connections
+    Connect(link);
+    FPackages->FetchAheadOver(3);
+    test::TDialogScript dialogs;
+    QElapsedTimer timer;
+    timer.start();
+    FState.Meter.Start({{"ZVOATLAS2", zoneBytes}}, &FHost);
+    FState.Meter.BeginItem("ZVOATLAS2");
+    const qsizetype before = FHost.Progresses.size();
+
+    ASSERT_TRUE(FCatalogs->DownloadATLAS2(kAtlasServer, kAtlasDir));
+
+    const QList<TRunProgress> during = FHost.Progresses.mid(before);
+    FState.Meter.EndItem();
+    const double seconds = double(timer.elapsed()) / 1000.0;
+    qint64 last = 0;
+    for (const TRunProgress &p : during) {
+        EXPECT_GE(p.Done, last) << "the bar went back";
+        EXPECT_LE(p.Done, zoneBytes);
+        last = p.Done;
+    }
+    EXPECT_GT(last, zoneBytes / 2) << "the bar moved with one connection only";
+    // Every zone's bytes are in the speed, whichever connection brought them (one connection
+    // alone brings about a quarter).
+    EXPECT_GT(FState.Meter.Progress().BytesPerSecond * seconds, 0.9 * double(zoneBytes));
+    EXPECT_EQ(FState.Meter.Progress().Percent(), 100);
 }
 
 // A Stop while zone 120 is fetched: the zones before it are complete, zone 120 has lost its
@@ -314,8 +356,8 @@ TEST_F(CatalogArchives, ATemporaryFolderThatCannotBeMadeStopsBoth)
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("CAT")));
 }
 
-// A connection the server closed while nobody used it is met when the index folder is entered:
-// UCAC4 connects again, says so in the log, and goes on.
+// A connection the server closed while nobody used it is found closed when the index folder is
+// entered: UCAC4 connects again at once, with no repeat to wait for, and goes on.
 TEST_F(CatalogArchives, UCAC4GoesOnAfterAConnectionTheServerClosed)
 {
     AddUcac4();
@@ -328,11 +370,9 @@ TEST_F(CatalogArchives, UCAC4GoesOnAfterAConnectionTheServerClosed)
     EXPECT_TRUE(FCatalogs->DownloadUCAC4(kUcacServer, kUcacDir));
 
     const QStringList texts = TextsWithoutDisconnect();
-    ASSERT_GE(texts.size(), 3);
-    EXPECT_EQ(texts.mid(0, 3),
-              QStringList({SP3 + "PROCESSING u4i directory",
-                           SP9 + "Connection closed by the server: trying again in 0.01 s (1 of 3)",
-                           SP3 + "PROCESSING u4b directory"}));
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.mid(0, 2),
+              QStringList({SP3 + "PROCESSING u4i directory", SP3 + "PROCESSING u4b directory"}));
     EXPECT_EQ(Server().commandCount("CONNECT"), 2);
     EXPECT_TRUE(FClient->Connected());
 }

@@ -1,7 +1,7 @@
 // The package installer against the FTPS test server on a temp drive: packages fetched and
 // extracted record by record, the boxes of an empty folder and a missing name, the copy of a
 // file that is no archive, the temp folder and the extraction's progress text, the round trips
-// a package costs and the package fetched ahead.
+// a package costs and the package fetched ahead, with the whole run's progress of it.
 #include "DialogScript.h"
 #include "Drives.h"
 #include "PackageInstallerFixture.h"
@@ -360,6 +360,39 @@ TEST_F(PackageInstaller, TheNextPackageIsFetchedAheadOverASecondConnection)
     EXPECT_EQ(TextsWithoutDisconnect(), expected);
     EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"p0.bin", "p1.bin", "p2.bin"}));
     EXPECT_TRUE(TempTree().filter(QRegularExpression("\\.zip$", QRegularExpression::CaseInsensitiveOption)).isEmpty());
+}
+
+// The package fetched ahead moves the whole run's bar while it comes, so its turn goes on from
+// where the bar is; the bar never goes back and ends full.
+TEST_F(PackageInstaller, APackageFetchedAheadMovesTheBarBeforeItsTurn)
+{
+    QList<TRunItem> items;
+    for (int i = 0; i < 2; ++i) {
+        const QString zip = QString("P%1.zip").arg(i);
+        const QString host = FDist.addPackage(
+            {zip, "/ZVODL/Pkg/", {FixtureEntry::filled(QString("p%1.bin").arg(i), 300000)}});
+        AddRecord("Pkg", zip, "/ZVODL/Pkg/", FDest);
+        items.append({zip, QFileInfo(host).size()});
+    }
+    FtpsServerOptions link;
+    link.rateBytesPerSecond = 1000000; // the two side by side for a while
+    Connect(link);
+    FInstaller->SetRunOrder({0, 1});
+    FState.Meter.Start(items, &FHost);
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    EXPECT_EQ(RetrievedOver(Server().commandLog()).value("P1.zip"), "2") << "fetched ahead";
+    qint64 last = 0;
+    qint64 atFirstEnd = -1;
+    for (const TRunProgress &p : FHost.Progresses) {
+        EXPECT_GE(p.Done, last) << "the bar went back";
+        last = p.Done;
+        if (p.ItemsDone == 1 && atFirstEnd < 0)
+            atFirstEnd = p.Done;
+    }
+    EXPECT_GT(atFirstEnd, items[0].Bytes) << "P1's bytes came before its turn";
+    EXPECT_EQ(last, items[0].Bytes + items[1].Bytes);
 }
 
 // The two connections share what they listed: a folder the early fetch listed is not listed

@@ -1,5 +1,6 @@
 // The whole run's progress: shares by the list's sizes, items counted where sizes are missing,
-// counts of successive transfers, the speed and time left, and how often the host hears.
+// counts of successive transfers, bytes fetched ahead over other connections, the speed and
+// time left, and how often the host hears.
 #include "RecordingHost.h"
 #include "RunMeter.h"
 
@@ -96,6 +97,56 @@ TEST_F(RunMeter, NamesOutsideThePlanAndRepeatsCountOnlyTowardsTheSpeed)
     FMeter.EndItem();
     EXPECT_EQ(Done(), 2000);
     EXPECT_EQ(FMeter.Progress().ItemsDone, 2);
+}
+
+// Files fetched ahead over other connections: a package's bytes fill its own share before its
+// turn, which goes on from them; a catalog's files count for the catalog under way. The bar
+// never passes an item's size nor goes back, even when a file comes twice.
+TEST_F(RunMeter, BytesFetchedAheadCountForTheirItemBeforeItsTurn)
+{
+    Start({{"A.zip", 1000}, {"B.zip", 2000}, {"C.zip", 0}, {"ATLAS2\\", 4000}});
+    EXPECT_EQ(FMeter.Progress().Total, 1000 + 2000 + 2333 + 4000);
+    FMeter.BeginItem("A.zip");
+    FMeter.Transferred(400);
+    FMeter.TransferredAhead("b.ZIP", 500);
+    EXPECT_EQ(Done(), 400 + 500);
+    FMeter.TransferredAhead("C.zip", 700); // no size of its own: only when it is over
+    EXPECT_EQ(Done(), 900);
+    FMeter.EndItem();
+    FMeter.BeginItem("B.zip");
+    EXPECT_EQ(Done(), 1000 + 500) << "its turn goes on from what came before it";
+    FMeter.TransferredAhead("B.zip", 300); // the rest of the early fetch, taken in its turn
+    EXPECT_EQ(Done(), 1800);
+    FMeter.Transferred(1900); // the early fetch failed and B comes again: never past its share
+    EXPECT_EQ(Done(), 3000);
+    FMeter.EndItem();
+    FMeter.BeginItem("C.zip");
+    FMeter.EndItem();
+    FMeter.BeginItem("ATLAS2\\");
+    FMeter.Transferred(1000);
+    FMeter.TransferredAhead("015.zip", 1500); // a zone: the catalog's
+    EXPECT_EQ(Done(), 3000 + 2333 + 2500);
+    FMeter.EndItem();
+    EXPECT_EQ(FMeter.Progress().Percent(), 100);
+    qint64 last = 0;
+    for (const TRunProgress &p : FHost.Progresses) {
+        EXPECT_GE(p.Done, last) << "the bar went back";
+        last = p.Done;
+    }
+}
+
+TEST_F(RunMeter, SpeedIsOfEveryConnection)
+{
+    const qint64 MB = 1024000;
+    Start({{"A.zip", 10 * MB}, {"B.zip", 10 * MB}});
+    FMeter.BeginItem("A.zip");
+    for (int s = 1; s <= 4; ++s) {
+        FNowMs = s * 1000;
+        FMeter.TransferredAhead("B.zip", MB);
+        FMeter.Transferred(s * MB);
+    }
+    FMeter.EndItem(); // reported at once, with every count so far
+    EXPECT_NEAR(FMeter.Progress().BytesPerSecond, 2.0 * double(MB), 1.0);
 }
 
 TEST_F(RunMeter, SpeedIsOfTheLastSecondsAndTimeLeftGoesByTheRunsPace)

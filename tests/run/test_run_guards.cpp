@@ -255,7 +255,7 @@ TEST_F(RunGuards, AStopDuringTheBackupEndsTheRunAsStopped)
     FOptions.BackupDir = "C:\\Backup";
     const QString copying = SP6 + "Copying aavso.sdb => C:\\Backup\\Databases\\aavso.sdb";
     FHost.OnProcessMessages = [&](int) {
-        if (FLog.Lines().last() == L(copying))
+        if (!FLog.IsEmpty() && FLog.Lines().last() == L(copying))
             FState.Abort = true;
     };
     TDialogScript dialogs;

@@ -40,6 +40,8 @@ protected:
         // A new server: what the run listed and its connections to the old one are gone.
         FState.Listings.Clear();
         FState.Ahead.reset();
+        FState.Sources.reset();
+        FEvents.reset(); // it unhooks itself from the old client, so it goes first
         FClient = std::make_unique<zvo::TFtpClient>(Settings());
         FEvents = std::make_unique<zvo::TFtpClientEvents>(*FClient, FState, FHost, FLog);
     }

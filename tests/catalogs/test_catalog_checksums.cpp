@@ -5,7 +5,7 @@
 #include "CatalogFixture.h"
 #include "ChecksumList.h"
 #include "DialogScript.h"
-#include "HttpsTestServer.h"
+#include "HttpsTestSource.h"
 #include "Sha256.h"
 #include "SourceChain.h"
 #include "ATLAS2Download.h"
@@ -234,11 +234,8 @@ TEST_F(CatalogChecksums, AWebServerServesTheFilesTheChecksumListNames)
     Connect();
     test::THttpsTestServer https(FServerDir.path());
     https.Start();
-    TSourceSettings web;
-    web.Kind = TSourceKind::Https;
-    web.Https.BaseUrl = https.BaseUrl("/");
-    web.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
-    FState.Sources = std::make_shared<TSourceChain>(QList<TSourceSettings>{web});
+    FState.Sources =
+        std::make_shared<TSourceChain>(QList<TSourceSettings>{test::HttpsSourceOf(https)});
     UseRecord(kApass, {{"", listSha}});
     test::TDialogScript dialogs;
 

@@ -6,7 +6,7 @@
 #include "FixtureDistribution.h"
 #include "FileSystem.h"
 #include "FtpFixture.h"
-#include "HttpsTestServer.h"
+#include "HttpsTestSource.h"
 #include "InstallList.h"
 #include "InstallListReader.h"
 #include "Signature.h"
@@ -201,15 +201,13 @@ TEST_F(SignedList, TheListComesFromTheFirstSourceThatServesTheMakersList)
     test::THttpsTestServer untrusted(FServerDir.path(), stranger);
     untrusted.Start();
 
-    TSourceSettings dead, copy, web, unknownWeb;
+    TSourceSettings dead, copy;
+    const TSourceSettings web = test::HttpsSourceOf(https);
+    const TSourceSettings unknownWeb = test::HttpsSourceOf(untrusted);
     dead.Ftp = Settings();
     dead.Ftp.Port = 1; // nobody listens there
     copy.Kind = TSourceKind::Folder;
     copy.Folder = "C:\\Copy\\";
-    web.Kind = unknownWeb.Kind = TSourceKind::Https;
-    web.Https.BaseUrl = https.BaseUrl("/");
-    unknownWeb.Https.BaseUrl = untrusted.BaseUrl("/");
-    web.Https.CaFile = unknownWeb.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
     TDialogScript noBoxes;
     TSourceChain sources({dead, unknownWeb, copy, web});
 

@@ -2,7 +2,7 @@
 // over for the next source, and the log saying where each package came from.
 #include "PackageInstallerFixture.h"
 
-#include "HttpsTestServer.h"
+#include "HttpsTestSource.h"
 #include "Sha256.h"
 #include "SourceChain.h"
 
@@ -51,11 +51,7 @@ protected:
     TSourceSettings Https()
     {
         FHttps.Start();
-        TSourceSettings s;
-        s.Kind = TSourceKind::Https;
-        s.Https.BaseUrl = FHttps.BaseUrl("/");
-        s.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
-        return s;
+        return test::HttpsSourceOf(FHttps);
     }
     TSourceSettings Server() const
     {

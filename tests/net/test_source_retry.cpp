@@ -3,7 +3,7 @@
 
 #include "FileSystem.h"
 #include "FtpFixture.h"
-#include "HttpsTestServer.h"
+#include "HttpsTestSource.h"
 #include "QtPrinters.h"
 #include "Sha256.h"
 
@@ -27,14 +27,7 @@ protected:
         FHttps.Start();
     }
 
-    TSourceSettings Https() const
-    {
-        TSourceSettings s;
-        s.Kind = TSourceKind::Https;
-        s.Https.BaseUrl = FHttps.BaseUrl("/");
-        s.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
-        return s;
-    }
+    TSourceSettings Https() const { return test::HttpsSourceOf(FHttps); }
     TSourceSettings Ftps() const
     {
         TSourceSettings s;

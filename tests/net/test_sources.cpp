@@ -5,7 +5,7 @@
 #include "FileSystem.h"
 #include "FtpError.h"
 #include "FtpFixture.h"
-#include "HttpsTestServer.h"
+#include "HttpsTestSource.h"
 #include "QtPrinters.h"
 #include "Sha256.h"
 #include "SourceSettings.h"
@@ -27,11 +27,9 @@ protected:
     // One source of each kind over the same tree.
     QList<TSourceSettings> EveryKind() const
     {
-        TSourceSettings ftps, https, folder;
+        TSourceSettings ftps, folder;
         ftps.Ftp = Settings();
-        https.Kind = TSourceKind::Https;
-        https.Https.BaseUrl = FHttps.BaseUrl("/");
-        https.Https.CaFile = WindowsPath(test::THttpsTestServer::CaFile());
+        const TSourceSettings https = test::HttpsSourceOf(FHttps);
         folder.Kind = TSourceKind::Folder;
         folder.Folder = WindowsPath(FServerDir.path());
         return {ftps, https, folder};

@@ -3,19 +3,13 @@
 #include "PackageInstallerFixture.h"
 
 #include "HttpsTestSource.h"
-#include "Sha256.h"
+#include "Sha256Of.h"
 #include "SourceChain.h"
 
 using namespace pkgtest;
+using zvo::test::Sha256Of;
 
 namespace {
-
-QString Sha256Of(const QByteArray &bytes)
-{
-    TSha256 hash;
-    hash.Add(bytes);
-    return hash.FinalHex();
-}
 
 // Lines starting with each of Starts, in this order; others may lie between them.
 bool StartInOrder(const QStringList &Lines, const QStringList &Starts)

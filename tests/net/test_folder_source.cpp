@@ -3,7 +3,7 @@
 
 #include "FtpError.h"
 #include "QtPrinters.h"
-#include "Sha256.h"
+#include "Sha256Of.h"
 #include "TempDrive.h"
 
 #include <QFileInfo>
@@ -42,9 +42,7 @@ TEST_F(FolderSource, ListsAFolderAsAServerWouldAndCopiesAFileChecked)
 
     qint64 work = 0;
     FSource.OnWork = [&work](qint64 n) { work = n; };
-    TSha256 hash;
-    hash.Add(QByteArray("docs package"));
-    const QString sha = hash.FinalHex();
+    const QString sha = test::Sha256Of("docs package");
     TPartialDownload partial;
     EXPECT_EQ(FSource.Get("/ZVODL/Docs/", FSource.EntryNamed("Docs.zip"), "C:\\Docs.zip",
                           TDurability::Durable, partial, sha.toUpper()),

@@ -5,18 +5,12 @@
 #include "FtpFixture.h"
 #include "HttpsTestSource.h"
 #include "QtPrinters.h"
-#include "Sha256.h"
+#include "Sha256Of.h"
 
 using namespace zvo;
+using zvo::test::Sha256Of;
 
 namespace {
-
-QString Sha256Of(const QByteArray &bytes)
-{
-    TSha256 hash;
-    hash.Add(bytes);
-    return hash.FinalHex();
-}
 
 class SourceRetry : public FtpFixture {
 protected:

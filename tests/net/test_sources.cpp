@@ -7,10 +7,11 @@
 #include "FtpFixture.h"
 #include "HttpsTestSource.h"
 #include "QtPrinters.h"
-#include "Sha256.h"
+#include "Sha256Of.h"
 #include "SourceSettings.h"
 
 using namespace zvo;
+using zvo::test::Sha256Of;
 
 namespace {
 
@@ -37,13 +38,6 @@ protected:
 
     test::THttpsTestServer FHttps{FServerDir.path()};
 };
-
-QString Sha256Of(const QByteArray &bytes)
-{
-    TSha256 hash;
-    hash.Add(bytes);
-    return hash.FinalHex();
-}
 
 } // namespace
 

@@ -53,7 +53,8 @@ QString connectProblem(TSourceClient &source, const TSourceSettings &settings)
 // The list and, with a key, its signature from the one source; the box's text when either
 // cannot be had. `listFile`: where the list is downloaded to; with a key a side name, so that
 // a list that is refused never takes the local copy's place.
-QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile, bool signedList)
+QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile, bool signedList,
+                        bool keepSignature)
 {
     // A connection that breaks on the way is made again, and the transfer goes on.
     try {
@@ -65,7 +66,7 @@ QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile
                    ? QStringLiteral("Error downloading InstallList.ini")
                    : QStringLiteral("Error downloading InstallList.ini\r") + e.Message();
     }
-    if (!signedList)
+    if (!signedList && !keepSignature)
         return QString();
     // The signature comes from the same source; one without it cannot be trusted.
     try {
@@ -73,6 +74,10 @@ QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile
                       listFile + kSigSuffix, TDurability::Temporary);
         return QString();
     } catch (const EFtpError &e) {
+        if (!signedList) {
+            RemoveFile(listFile + kSigSuffix); // one of another list would mislead
+            return QString(); // kept when there is one; nothing here checks it
+        }
         return e.IsNetworkError()
                    ? QStringLiteral("Error downloading InstallList.ini")
                    : QStringLiteral("InstallList.ini is not signed: its signature "
@@ -83,17 +88,20 @@ QString downloadProblem(TSourceRetry &retry, int source, const QString &listFile
 
 // Checks the downloaded list against its signature before anything reads it, and only then
 // puts it in the local copy's place. The side files go in every case.
-QString signatureProblem(const QString &uncheckedFile, const QString &localFile)
+QString signatureProblem(const QString &uncheckedFile, const QString &localFile,
+                         bool keepSignature)
 {
     const QByteArray list = readAll(uncheckedFile);
-    const bool signedByMaker =
-        VerifyEd25519(list, readAll(uncheckedFile + kSigSuffix), publicKey());
+    const QByteArray signature = readAll(uncheckedFile + kSigSuffix);
+    const bool signedByMaker = VerifyEd25519(list, signature, publicKey());
     RemoveFile(uncheckedFile + kSigSuffix);
     RemoveFile(uncheckedFile);
     if (!signedByMaker)
         return QStringLiteral("InstallList.ini is not signed by the maker: the install list "
                               "was changed on its way or comes from elsewhere, so nothing is "
                               "installed from it");
+    if (keepSignature && !ReplaceFileContents(localFile + kSigSuffix, signature))
+        return QStringLiteral("Error getting InstallList.ini.sig");
     if (!ReplaceFileContents(localFile, list))
         return QStringLiteral("Error getting InstallList.ini");
     return QString();
@@ -103,15 +111,16 @@ QString signatureProblem(const QString &uncheckedFile, const QString &localFile)
 // when it cannot be had or is refused (nothing of it is left then). The source's connection
 // is closed in every case.
 QString fetchFrom(TSourceChain &sources, TSourceRetry &retry, int source,
-                  const QString &downloaded, const QString &localFile, bool signedList)
+                  const QString &downloaded, const QString &localFile, bool signedList,
+                  bool keepSignature)
 {
     TSourceClient &client = sources.Client(source);
     QString problem = connectProblem(client, sources.Settings(source));
     if (problem.isEmpty())
-        problem = downloadProblem(retry, source, downloaded, signedList);
+        problem = downloadProblem(retry, source, downloaded, signedList, keepSignature);
     client.Disconnect();
     if (problem.isEmpty() && signedList)
-        problem = signatureProblem(downloaded, localFile);
+        problem = signatureProblem(downloaded, localFile, keepSignature);
     if (!problem.isEmpty()) {
         RemoveFile(downloaded + kSigSuffix); // a list without its signature is no use
         if (signedList)
@@ -130,7 +139,7 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall, const QStrin
 }
 
 bool LoadInstallList(TSourceChain &Sources, TInstallTable &mtInstall, const QString &LocalDir,
-                     const TRetryPolicy &Retry)
+                     const TRetryPolicy &Retry, bool KeepSignature)
 {
     const QString dir = IncludeTrailingBackslash(LocalDir.isEmpty() ? ProgramDir() : LocalDir);
     const QString localFile = dir + kListName;
@@ -150,7 +159,7 @@ bool LoadInstallList(TSourceChain &Sources, TInstallTable &mtInstall, const QStr
     QString problem = QStringLiteral("Could not connect to FTP server to get InstallList.ini");
     for (int i = 0; i < Sources.Count() && !problem.isEmpty(); ++i)
         if (!Sources.GivenUp(i))
-            problem = fetchFrom(Sources, retry, i, downloaded, localFile, checked);
+            problem = fetchFrom(Sources, retry, i, downloaded, localFile, checked, KeepSignature);
     if (!problem.isEmpty()) {
         ShowErrorDlg(problem);
         return false;

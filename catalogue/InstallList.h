@@ -25,10 +25,12 @@ bool LoadInstallList(TFtpClient &IdFTPDL, TInstallTable &mtInstall,
                      const TRetryPolicy &Retry = TRetryPolicy());
 // The same from the first of Sources that serves a list (and signature) the key accepts: a
 // source out of reach, or with a list or signature that is refused, passes the load on to the
-// next. Only when none serves one is the last failure's box shown.
+// next. Only when none serves one is the last failure's box shown. KeepSignature: the
+// signature stays beside the list ("InstallList.ini.sig"), as a copy of the release tree
+// needs it; without a key it is fetched too when the source has one.
 bool LoadInstallList(TSourceChain &Sources, TInstallTable &mtInstall,
                      const QString &LocalDir = QString(),
-                     const TRetryPolicy &Retry = TRetryPolicy());
+                     const TRetryPolicy &Retry = TRetryPolicy(), bool KeepSignature = false);
 
 // The raw 32-byte Ed25519 key the list must be signed with; empty: the list is not checked.
 // Starts as the build's ZVO_LIST_PUBLIC_KEY.

@@ -25,7 +25,12 @@ std::shared_ptr<TSourceChain> TSourceChain::FromSettingsFile(const QString &WinP
 {
     const TSourceList list = TSourceList::FromSettingsFile(WinPath);
     Problems = list.Problems;
-    auto chain = std::make_shared<TSourceChain>(list.Sources);
+    return Of(list, Server);
+}
+
+std::shared_ptr<TSourceChain> TSourceChain::Of(const TSourceList &List, TFtpClient &Server)
+{
+    auto chain = std::make_shared<TSourceChain>(List.Sources);
     chain->UseServerClient(Server);
     return chain;
 }

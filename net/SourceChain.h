@@ -26,6 +26,8 @@ public:
     static std::shared_ptr<TSourceChain> FromSettingsFile(const QString &WinPath,
                                                           TFtpClient &Server,
                                                           QStringList &Problems);
+    // List's sources, the download server's over Server.
+    static std::shared_ptr<TSourceChain> Of(const TSourceList &List, TFtpClient &Server);
     // The FTPS source on Server's host and port goes over Server, so the run's own connection
     // and its events serve it. Before the first Client call.
     void UseServerClient(TFtpClient &Server) { FServer = &Server; }

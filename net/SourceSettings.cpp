@@ -84,6 +84,20 @@ bool TSourceList::Parse(const QString &Value, const TFtpSettings &Ftp, const QSt
     return false;
 }
 
+TSourceList TSourceList::Given(const QString &Value, const QString &winPath)
+{
+    TSourceList list;
+    const TIniFile ini(winPath);
+    TSourceSettings source;
+    QString problem;
+    if (Parse(Value, TFtpSettings::FromSettingsFile(winPath),
+              ini.ReadString(kSection, QStringLiteral("CAFile"), QString()), source, problem))
+        list.Sources << source;
+    else
+        list.Problems << problem;
+    return list;
+}
+
 TSourceList TSourceList::FromSettingsFile(const QString &winPath)
 {
     TSourceList list;

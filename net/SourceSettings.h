@@ -35,12 +35,15 @@ struct TSourceSettings {
 };
 
 struct TSourceList {
-    QList<TSourceSettings> Sources; // never empty
+    QList<TSourceSettings> Sources; // never empty from the settings file
     // One line per key that names no usable source ("Source2: http:// is not checked; ...");
     // such a key is left out and the rest are used.
     QStringList Problems;
 
     static TSourceList FromSettingsFile(const QString &winPath);
+    // Value alone (as a SourceN key would give it, from the command line) in place of the
+    // file's SourceN keys; the file's account and CAFile still serve it.
+    static TSourceList Given(const QString &Value, const QString &winPath);
     // One value of a SourceN key; false with Problem set when it names no usable source.
     static bool Parse(const QString &Value, const TFtpSettings &Ftp, const QString &CaFile,
                       TSourceSettings &Source, QString &Problem);

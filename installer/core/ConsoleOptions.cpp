@@ -57,8 +57,8 @@ const QStringList &CatalogNames()
 TConsoleOptions ParseConsoleOptions(const QStringList &Args)
 {
     TConsoleOptions o;
-    static const QStringList valued = {"settings", "root", "temp", "backup", "components",
-                                       "catalogs"};
+    static const QStringList valued = {"settings", "root",    "temp",   "backup",
+                                       "components", "catalogs", "source", "download-only"};
     QString unknown; // the first argument that is not ours
     for (int i = 0; i < Args.size() && o.Error.isEmpty(); ++i) {
         const QString arg = Args.at(i);
@@ -100,6 +100,10 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args)
             o.Temp = value;
         } else if (name == QLatin1String("backup")) {
             o.BackupDir = value;
+        } else if (name == QLatin1String("source")) {
+            o.Source = value;
+        } else if (name == QLatin1String("download-only")) {
+            o.DownloadOnly = value;
         } else if (name == QLatin1String("components")) {
             o.Components = SplitList(value);
         } else if (name == QLatin1String("catalogs")) {
@@ -121,13 +125,16 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args)
     // Without a mode the window starts, and arguments that are not ours are Qt's own
     // ("-platform offscreen"); ours make no sense there.
     if (o.Mode == TMode::Window) {
-        const bool ours = !o.SettingsFile.isEmpty() || !o.Root.isEmpty() || !o.Temp.isEmpty()
-                       || !o.BackupDir.isEmpty() || o.Components || o.Catalogs || o.NoBackup
-                       || o.Yes;
+        // The window takes its source from the command line too.
+        const bool ours = !o.SettingsFile.isEmpty() || !o.Root.isEmpty() || !o.Temp.isEmpty() || !o.BackupDir.isEmpty()
+                       || o.Components || o.Catalogs || o.NoBackup || o.Yes
+                       || !o.DownloadOnly.isEmpty();
         o.Error = ours ? QStringLiteral("Options need --unattended or --list") : QString();
     } else if (o.Error.isEmpty() && !unknown.isEmpty()) {
         o.Error = QStringLiteral("Unknown argument ") + unknown;
     }
+    if (!o.DownloadOnly.isEmpty() && o.Mode == TMode::List && o.Error.isEmpty())
+        o.Error = QStringLiteral("--download-only needs --unattended");
     if (!o.BackupDir.isEmpty() && o.NoBackup && o.Error.isEmpty())
         o.Error = QStringLiteral("--backup and --no-backup contradict each other");
     return o;
@@ -151,11 +158,17 @@ QString ConsoleUsage()
         "  --catalogs LIST     only these catalogs (RIZOV3, APASS, CMC15, ATLAS, UCAC4,\n"
         "                      DVDISO) or none\n"
         "  --backup DIR        back up into DIR first; --no-backup: no backup\n"
+        "  --source SOURCE     fetch from SOURCE alone instead of the settings file's\n"
+        "                      sources: a folder holding the release tree, an https://\n"
+        "                      address or an ftps:// server (also for the window)\n"
+        "  --download-only DIR install nothing: copy the install list, its signature and\n"
+        "                      the chosen packages and catalogs into DIR, each checked;\n"
+        "                      --source DIR installs from that copy with no network\n"
         "  --yes, -y           empty a temporary folder that is not empty, and back up into\n"
         "                      a folder that already holds a backup\n"
-        "Exit codes: 0 installed, 1 a step failed, 2 bad arguments, 3 install list not\n"
-        "loaded or not signed, 4 stopped (Ctrl-C), 5 choices refused before the run,\n"
-        "6 another installer is running.\n");
+        "Exit codes: 0 installed (or copied), 1 a step failed, 2 bad arguments, 3 install\n"
+        "list not loaded or not signed, 4 stopped (Ctrl-C), 5 choices refused before the\n"
+        "run, 6 another installer is running.\n");
 }
 
 } // namespace zvo

@@ -28,6 +28,8 @@ struct TConsoleOptions {
     std::optional<QStringList> Catalogs;   // catalog names, or none
     bool NoBackup = false;
     bool Yes = false;                  // empty a filled temporary folder, write into a backup
+    QString Source;                    // the one source instead of the settings file's
+    QString DownloadOnly;              // copy the release tree into this folder, install nothing
     QString Error;                     // why the arguments were refused
 };
 

@@ -11,6 +11,7 @@
 #include "InstallLog.h"
 #include "InstallTable.h"
 #include "InstallerState.h"
+#include "OfflineCopy.h"
 #include "RootDirs.h"
 #include "Selection.h"
 #include "TempDirCheck.h"
@@ -47,6 +48,12 @@ QString WindowsFolder(const QString &given)
 QString WindowsFile(const QString &given)
 {
     return given.startsWith('/') ? WindowsPath(given) : given;
+}
+
+// A source on the command line: an address as it stands, a folder as a folder option is.
+QString SourceValue(const QString &given)
+{
+    return given.startsWith('/') ? WindowsFolder(given) : given;
 }
 
 // Catalog names on the command line and the records' node paths, in CatalogNames() order.
@@ -247,11 +254,17 @@ public:
     {
         FLog.SwitchLogFile(false);
         FHost.SetEcho(FOptions.Mode != TConsoleOptions::TMode::List);
-        QStringList problems;
-        FState.Sources = TSourceChain::FromSettingsFile(FSettingsFile, FClient, problems);
-        for (const QString &problem : problems)
-            PrintError(FSettingsFile + ": " + problem);
-        if (!LoadInstallList(*FState.Sources, FTable, FProgramFolder, FState.Retry))
+        if (!UseSources())
+            return TExitCode::BadArguments;
+        // A copy of the release takes the list and its signature where the server has them.
+        const bool copying = !FOptions.DownloadOnly.isEmpty();
+        const QString copyDir = copying ? WindowsFolder(FOptions.DownloadOnly) : QString();
+        const QString listDir = copying ? copyDir + QStringLiteral("ZVODL\\") : FProgramFolder;
+        if (copying && !ForceDirectories(listDir)) {
+            PrintError(QStringLiteral("Cannot make the folder ") + listDir);
+            return TExitCode::ChoicesRefused;
+        }
+        if (!LoadInstallList(*FState.Sources, FTable, listDir, FState.Retry, copying))
             return TExitCode::ListNotLoaded;
         TComponentChoices choices = TComponentChoices::FromSettingsFile(FSettingsFile);
         ApplyOptions(FOptions, choices);
@@ -263,24 +276,47 @@ public:
             PrintList(tree, FTable, choices);
             return TExitCode::Success;
         }
-        if (!ChecksPass(FOptions, choices, FProgramFolder, FState))
+        if (!copying && !ChecksPass(FOptions, choices, FProgramFolder, FState))
             return TExitCode::ChoicesRefused;
         if (TConsoleHost::StopSignalled())
             return TExitCode::Stopped;
         FLog.Clear();
+        if (copying)
+            return Ended(QStringLiteral("Copy"),
+                         TOfflineCopy(choices.RunOptions(), FState, FHost, FLog, FClient, FTable)
+                             .CopyInto(copyDir));
         FLog.AppendLines(BuildConfirmation(choices.ConfirmChoices(), FTable));
-        const TRunOutcome outcome =
-            RunWholeInstallation(choices.RunOptions(), FState, FHost, FLog, FClient, FTable);
+        return Ended(QStringLiteral("Installation"),
+                     RunWholeInstallation(choices.RunOptions(), FState, FHost, FLog, FClient,
+                                          FTable));
+    }
+
+private:
+    // The sources of --source, or else of the settings file; false when --source names none.
+    bool UseSources()
+    {
+        const bool given = !FOptions.Source.isEmpty();
+        const TSourceList list = given ? TSourceList::Given(SourceValue(FOptions.Source), FSettingsFile)
+                                       : TSourceList::FromSettingsFile(FSettingsFile);
+        for (const QString &problem : list.Problems)
+            PrintError((given ? QStringLiteral("--source") : FSettingsFile) + ": " + problem);
+        if (list.Sources.isEmpty())
+            return false;
+        FState.Sources = TSourceChain::Of(list, FClient);
+        return true;
+    }
+
+    TExitCode Ended(const QString &what, const TRunOutcome &outcome)
+    {
         if (outcome.End == TRunEnd::Error)
             PrintError(outcome.Reason);
         if (!outcome.Completed())
-            PrintError(QStringLiteral("Installation ended while ") + outcome.Step
+            PrintError(what + QStringLiteral(" ended while ") + outcome.Step
                        + (outcome.Reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.Reason));
         FLog.SaveLog();
         return ExitCodeOf(outcome);
     }
 
-private:
     const TConsoleOptions &FOptions;
     QString FProgramFolder;
     QString FSettingsFile;

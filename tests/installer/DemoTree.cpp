@@ -11,15 +11,11 @@
 
 namespace zvo::test {
 
-namespace {
-
 QByteArray ReadHost(const QString &hostPath)
 {
     QFile f(hostPath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-} // namespace
 
 int ExtractPackagesForReference(const QString &serverHostDir, const QString &referenceHostDir)
 {

@@ -2,6 +2,7 @@
 // What a whole installation of the demo distribution must leave: every package extracted
 // where it belongs under the root, byte for byte, and nothing else but the root-directory
 // file. The window's and the console's installations are held to the same tree.
+#include <QByteArray>
 #include <QString>
 
 namespace zvo::test {
@@ -13,5 +14,8 @@ int ExtractPackagesForReference(const QString &serverHostDir, const QString &ref
 // The installed root (a host folder) holds the reference's files with the same bytes, and
 // only INIFILES/ROOTDIRS.ini besides.
 void ExpectTreeAsPackages(const QString &referenceHostDir, const QString &rootHostDir);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray ReadHost(const QString &hostPath);
 
 } // namespace zvo::test

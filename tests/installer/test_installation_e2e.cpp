@@ -79,11 +79,7 @@ QMap<QString, QString> LnkFields(const QString &winPath)
     return zvo::test::ReadWithLnkinfo(HostPath(winPath)).Fields;
 }
 
-QByteArray ReadHost(const QString &hostPath)
-{
-    QFile f(hostPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zvo::test::ReadHost;
 
 } // namespace
 

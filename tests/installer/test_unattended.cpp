@@ -21,6 +21,7 @@
 #include <csignal>
 
 using namespace zvo;
+using zvo::test::ReadHost;
 
 namespace {
 
@@ -61,6 +62,17 @@ protected:
                       .arg(Server().host())
                       .arg(Server().port())
                       .toLatin1());
+    }
+
+    // Lines put at the start of a section of the settings file Serve wrote.
+    void AddToSettings(const QByteArray &section, const QByteArray &lines)
+    {
+        QFile settings(FFolder.filePath("ZVOV12InstallSettings.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QByteArray bytes = settings.readAll().replace(section + "\r\n",
+                                                            section + "\r\n" + lines);
+        settings.close();
+        WriteFile("ZVOV12InstallSettings.ini", bytes);
     }
 
     void WriteFile(const QString &name, const QByteArray &bytes)
@@ -142,12 +154,7 @@ TEST_F(installer_Unattended, AWholeInstallationFromAWebServerOrALocalFolderLands
         SCOPED_TRACE(c.name);
         QDir(FDrive.Host("ZVOV12")).removeRecursively();
         QDir(FFolder.filePath("LOGS")).removeRecursively();
-        QFile settings(FFolder.filePath("ZVOV12InstallSettings.ini"));
-        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-        const QByteArray bytes = settings.readAll().replace("[Server]\r\n",
-                                                            "[Server]\r\n" + c.sources.toUtf8());
-        settings.close();
-        WriteFile("ZVOV12InstallSettings.ini", bytes);
+        AddToSettings("[Server]", c.sources.toUtf8());
 
         const TRun run = Run({"--unattended"});
 
@@ -158,6 +165,60 @@ TEST_F(installer_Unattended, AWholeInstallationFromAWebServerOrALocalFolderLands
         Serve(); // the settings as they were, for the next case
         Server().stop();
     }
+}
+
+// An offline copy: the release tree of the chosen packages and catalogs fetched from a web
+// server into a folder, each file checked; a second copy into it fetches nothing again; and
+// with every server down the copy installs the packages and catalogs as a server would.
+TEST_F(installer_Unattended, ACopyMadeWithDownloadOnlyInstallsWithNoNetwork)
+{
+    ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
+    test::THttpsTestServer https(FServerDir.path());
+    https.Start();
+    Serve();
+    AddToSettings("[Server]", ("Source1=" + https.BaseUrl("/") + "\r\nCAFile="
+                               + WindowsPath(test::THttpsTestServer::CaFile()) + "\r\n")
+                                  .toUtf8());
+    AddToSettings("[Components]", "flxRIZOV3.Text=C:\\Cats\\RIZOV3\\\r\n"
+                                  "flxATLAS.Text=C:\\Cats\\ZVOATLAS2\\\r\n"
+                                  "flxUCAC4.Text=C:\\Cats\\UCAC4\\\r\n");
+    const QStringList catalogs = {"--catalogs", "RIZOV3,ATLAS,UCAC4"};
+    const QString copy = FDrive.Host("Release");
+
+    const TRun made = Run(QStringList{"--unattended", "--download-only", copy} + catalogs);
+
+    ASSERT_EQ(made.Code, 0) << made.Err.toStdString() << made.Out.toStdString();
+    const QStringList files = zvo::test::FilesUnder(copy);
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(IsSideFileName(QFileInfo(file).fileName()));
+        EXPECT_EQ(ReadHost(copy + '/' + file), ReadHost(FServerDir.filePath(file)));
+    }
+    EXPECT_TRUE(files.contains("ZVODL/InstallList.ini"));
+    EXPECT_EQ(files.filter(QRegularExpression("^ZVODL/.+\\.zip$")).size(), 48);
+    EXPECT_EQ(files.filter(QRegularExpression("^STARCATS/ZVOATLAS2/\\d{3}\\.zip$")).size(), 24);
+    EXPECT_EQ(files.filter(QRegularExpression("^STARCATS/UCAC4/u4b/u4b_.+\\.zip$")).size(), 16);
+    EXPECT_TRUE(files.contains("STARCATS/UCAC4/u4i/SHA256SUMS"));
+    EXPECT_TRUE(files.filter("APASS").isEmpty()); // not chosen
+    EXPECT_FALSE(QFileInfo::exists(FDrive.Host("ZVOV12")));
+
+    const TRun again = Run(QStringList{"--unattended", "--download-only", copy} + catalogs);
+    ASSERT_EQ(again.Code, 0) << again.Err.toStdString();
+    EXPECT_EQ(again.Out.count("Downloading:"), 0) << again.Out.toStdString();
+    EXPECT_GE(again.Out.count("is in the copy already, checked"), 48 + 24 + 16);
+
+    https.Stop();
+    Server().stop();
+    const TRun installed = Run(QStringList{"--unattended", "--source", copy} + catalogs);
+
+    ASSERT_EQ(installed.Code, 0) << installed.Err.toStdString() << installed.Out.toStdString();
+    zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
+    EXPECT_TRUE(installed.Out.contains("CONNECTED TO " + WindowsPath(copy) + "\\"));
+    QStringList rizov3 = zvo::test::FilesUnder(FServerDir.filePath("STARCATS/RIZOV3"));
+    rizov3.removeAll("SHA256SUMS");
+    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/RIZOV3")), rizov3);
+    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/ZVOATLAS2")).filter(".rc2").size(), 96);
+    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/UCAC4/u4b")).size(), 900);
 }
 
 TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)
@@ -195,6 +256,10 @@ TEST_F(installer_Unattended, RefusedChoicesEndItBeforeAnythingIsWritten)
         {{"--unattended", "--catalogs", "HIPPARCOS"}, 2, "Unknown catalog HIPPARCOS"},
         {{"--root", "C:\\X\\"}, 2, "Options need --unattended or --list"},
         {{"--unattended", "--temp"}, 2, "--temp needs a value"},
+        {{"--list", "--download-only", "C:\\Copy\\"}, 2, "--download-only needs --unattended"},
+        {{"--download-only", "C:\\Copy\\"}, 2, "Options need --unattended or --list"},
+        {{"--unattended", "--source", "http://mirror.example.org/"}, 2,
+         "--source: \"http://mirror.example.org/\" would travel unprotected"},
     };
     const QStringList before = DriveFiles();
     for (const auto &c : cases) {

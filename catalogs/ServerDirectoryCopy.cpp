@@ -66,11 +66,10 @@ bool TServerDirectoryCopy::CopyServerDirectory(const QString &ServerDir, const Q
     for (const TFtpListItem &item : listing)
         if (item.ItemType == TFtpItemType::File && item.FileName != ChecksumListName)
             files << item;
-    // The early fetches go to the download server: with another source first, none.
-    if (FAheadConnections > 0 && RunSources(FState, FClient).FirstIsServer()) {
-        // The run's: its connections serve every folder the run copies.
-        if (!FAhead)
-            FAhead = TAheadFetches::OfRun(FState, FClient.Settings());
+    // The run's: its connections serve every folder the run copies.
+    if (FAheadConnections > 0 && !FAhead)
+        FAhead = RunAheadFetches(FState, FClient);
+    if (FAhead) {
         FAhead->Drop(); // nothing of the folder before is waited for
         QList<TAheadFile> upcoming;
         for (const TFtpListItem &item : files) {
@@ -137,8 +136,10 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
     if (FAhead) {
         // Fetched ahead straight to its place, checked as here: nothing more to do.
         if (FAhead->Take(ServerDir, Entry.FileName, LocalPath,
-                         [this] { return TInputPacer(FHost, FState).Pace(true); }))
+                         [this] { return TInputPacer(FHost, FState).Pace(true); })) {
+            LogSourceOf(Entry.FileName, *FAhead, FState, FLog);
             return;
+        }
         if (FState.Abort)
             return;
         FAhead->StartAfter(ServerDir, Entry.FileName);

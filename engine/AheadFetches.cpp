@@ -1,7 +1,7 @@
 #include "AheadFetches.h"
 
 #include "FileSystem.h"
-#include "FtpFetchAhead.h"
+#include "FetchAhead.h"
 #include "InstallerState.h"
 #include "WinPath.h"
 
@@ -9,8 +9,8 @@ namespace zvo {
 
 const QString TAheadFetches::FolderName = QStringLiteral("ZVOAhead");
 
-TAheadFetches::TAheadFetches(const TFtpSettings &Settings, TInstallerState &State)
-    : FSettings(Settings), FState(State)
+TAheadFetches::TAheadFetches(const TSourceSettings &Source, TInstallerState &State)
+    : FSource(Source), FState(State)
 {
 }
 
@@ -22,10 +22,10 @@ TAheadFetches::~TAheadFetches()
 }
 
 std::shared_ptr<TAheadFetches> TAheadFetches::OfRun(TInstallerState &State,
-                                                   const TFtpSettings &Settings)
+                                                   const TSourceSettings &Source)
 {
     if (!State.Ahead)
-        State.Ahead = std::make_shared<TAheadFetches>(Settings, State);
+        State.Ahead = std::make_shared<TAheadFetches>(Source, State);
     return State.Ahead;
 }
 
@@ -70,7 +70,7 @@ void TAheadFetches::StartAfter(const QString &ServerPath, const QString &Name)
             return;
         if (free == FFetches.size()) {
             FFetches.emplace_back();
-            FFetches.back().Fetch = std::make_unique<TFtpFetchAhead>(FSettings, FState.Listings);
+            FFetches.back().Fetch = std::make_unique<TFetchAhead>(FSource, FState.Listings);
         }
         const QString path = file.LocalPath.isEmpty() ? PathOf(free, file.Name) : file.LocalPath;
         if (!ForceDirectories(ExtractFilePath(path)))

@@ -5,7 +5,7 @@
 // download folder and is moved to its place when its turn takes it; one that failed is simply
 // fetched in its turn. Whenever a turn fetches its own file, the free connections start on
 // the files after it, so the connections work side by side.
-#include "FtpSettings.h"
+#include "SourceSettings.h"
 #include "SaveFile.h"
 
 #include <QList>
@@ -16,7 +16,7 @@
 
 namespace zvo {
 
-class TFtpFetchAhead;
+class TFetchAhead;
 struct TInstallerState;
 
 struct TAheadFile {
@@ -33,12 +33,13 @@ public:
     // copying that folder pass it over.
     static const QString FolderName; // "ZVOAhead"
 
-    // Folders are listed once among the run's connections (State.Listings).
-    TAheadFetches(const TFtpSettings &Settings, TInstallerState &State);
+    // Over connections to Source; folders are listed once among the run's connections
+    // (State.Listings).
+    TAheadFetches(const TSourceSettings &Source, TInstallerState &State);
     // The run's own (State.Ahead), made the first time a step asks for it, so every step
-    // fetches ahead over the same connections.
+    // fetches ahead over the same connections, to the source that was first then.
     static std::shared_ptr<TAheadFetches> OfRun(TInstallerState &State,
-                                                const TFtpSettings &Settings);
+                                                const TSourceSettings &Source);
     ~TAheadFetches();
 
     // The files that come after the turn under way, in their order, to be fetched over up to
@@ -50,6 +51,8 @@ public:
     // moves it to LocalPath unless it landed there. False when it was not, or did not arrive.
     bool Take(const QString &ServerPath, const QString &Name, const QString &LocalPath,
               const std::function<bool()> &Wait);
+    // How the log names the source the files come from.
+    QString SourceName() const { return FSource.Name(); }
     // Stops every fetch; what they had is gone.
     void Drop();
     // Tells the run's meter (State.Meter) the bytes the fetches received since it last did,
@@ -60,7 +63,7 @@ public:
 private:
     // One connection: its fetch, and the file it has now.
     struct TConnection {
-        std::unique_ptr<TFtpFetchAhead> Fetch;
+        std::unique_ptr<TFetchAhead> Fetch;
         QString Name;
         QString Path;       // where the file lands
         qint64 Counted = 0; // of its bytes, told to the meter
@@ -69,7 +72,7 @@ private:
     QString PathOf(size_t Connection, const QString &Name) const;
     bool UnderWay(const TAheadFile &File) const;
 
-    TFtpSettings FSettings;
+    TSourceSettings FSource;
     TInstallerState &FState;
     size_t FConnections = 0;
     QList<TAheadFile> FUpcoming;

@@ -278,7 +278,9 @@ bool TPackageInstaller::InstallEntry(const QString &Name, const QString &ServerP
             throw EZVOError(QStringLiteral("The checksum list names no checksum for %1")
                                 .arg(Name));
         // A file whose checksum differs is removed by the client before it takes its name.
-        if (!TakeAhead(ServerPath, Name, L)) {
+        if (TakeAhead(ServerPath, Name, L)) {
+            LogSourceOf(F, *FAhead, FState, FLog);
+        } else {
             if (Stopped())
                 throw EZVOError(StoppedLine);
             // The files after this one come over the other connections meanwhile.
@@ -376,11 +378,8 @@ void TPackageInstaller::SetRunOrder(const QList<int> &Rows)
 
 void TPackageInstaller::FetchAheadOver(int Connections)
 {
-    // The early fetches go to the download server: with another source first, none.
-    if (!RunSources(FState, FClient).FirstIsServer())
-        Connections = 0;
-    FAheadConnections = Connections;
-    FAhead = Connections > 0 ? TAheadFetches::OfRun(FState, FClient.Settings()) : nullptr;
+    FAhead = Connections > 0 ? RunAheadFetches(FState, FClient) : nullptr;
+    FAheadConnections = FAhead ? Connections : 0;
 }
 
 void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList &FileNames,

@@ -1,5 +1,6 @@
 #include "RunRetry.h"
 
+#include "AheadFetches.h"
 #include "InputPacer.h"
 #include "InstallLog.h"
 #include "InstallerState.h"
@@ -31,11 +32,35 @@ TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server)
     return *State.Sources;
 }
 
+std::shared_ptr<TAheadFetches> RunAheadFetches(TInstallerState &State, TFtpClient &Server)
+{
+    const TSourceChain &sources = RunSources(State, Server);
+    const int first = sources.NextLive(-1);
+    return first < 0 ? nullptr : TAheadFetches::OfRun(State, sources.Settings(first));
+}
+
+namespace {
+
+void LogCameFrom(const QString &File, const QString &Source, TInstallerState &State,
+                 TInstallLog &Log)
+{
+    if (State.Sources && State.Sources->Count() > 1)
+        Log.AddToLog(SP9 + File + " came from " + Source);
+}
+
+} // namespace
+
 void LogSourceOf(const QString &File, const TSourceRetry &Retry, TInstallerState &State,
                  TInstallLog &Log)
 {
-    if (State.Sources && State.Sources->Count() > 1 && Retry.LastSource() >= 0)
-        Log.AddToLog(SP9 + File + " came from " + State.Sources->Name(Retry.LastSource()));
+    if (State.Sources && Retry.LastSource() >= 0)
+        LogCameFrom(File, State.Sources->Name(Retry.LastSource()), State, Log);
+}
+
+void LogSourceOf(const QString &File, const TAheadFetches &Ahead, TInstallerState &State,
+                 TInstallLog &Log)
+{
+    LogCameFrom(File, Ahead.SourceName(), State, Log);
 }
 
 TSourceRetry RunSourceRetry(TFtpClient &Server, TInstallerState &State, TInstallerHost &Host,

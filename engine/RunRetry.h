@@ -4,8 +4,11 @@
 // each move from one to the next in the log too.
 #include "SourceRetry.h"
 
+#include <memory>
+
 namespace zvo {
 
+class TAheadFetches;
 class TInstallLog;
 class TInstallerHost;
 struct TInstallerState;
@@ -15,8 +18,14 @@ struct TInstallerState;
 TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server);
 TSourceRetry RunSourceRetry(TFtpClient &Server, TInstallerState &State, TInstallerHost &Host,
                             TInstallLog &Log);
+// The run's early fetches (State.Ahead), over the first of its sources left; none when no
+// source is left.
+std::shared_ptr<TAheadFetches> RunAheadFetches(TInstallerState &State, TFtpClient &Server);
 // Where there is a choice of sources: "Docs.zip came from https://mirror.example.org/zvo/".
 void LogSourceOf(const QString &File, const TSourceRetry &Retry, TInstallerState &State,
+                 TInstallLog &Log);
+// The same for a file the early fetches brought.
+void LogSourceOf(const QString &File, const TAheadFetches &Ahead, TInstallerState &State,
                  TInstallLog &Log);
 
 } // namespace zvo

@@ -1,6 +1,6 @@
 #include "FolderListings.h"
 
-#include "FtpClient.h"
+#include "SourceClient.h"
 
 namespace zvo {
 
@@ -26,16 +26,14 @@ void TFolderListings::Clear()
     FListings.clear();
 }
 
-QList<TFtpListItem> TFolderListings::ListOnce(TFtpClient &Client, const QString &ServerDir)
+QList<TFtpListItem> TFolderListings::ListOnce(TSourceClient &Client, const QString &ServerDir)
 {
     QList<TFtpListItem> items;
     if (Find(ServerDir, items))
         return items;
     // Not under the lock: another connection may list the same folder meanwhile, which
     // costs a listing but never makes one wait for the other's server.
-    Client.ChangeDir(ServerDir);
-    Client.List();
-    items = Client.DirectoryListing();
+    items = Client.List(ServerDir);
     Keep(ServerDir, items);
     return items;
 }

@@ -10,7 +10,7 @@
 
 namespace zvo {
 
-class TFtpClient;
+class TSourceClient;
 
 class TFolderListings {
 public:
@@ -18,9 +18,9 @@ public:
     bool Find(const QString &ServerDir, QList<TFtpListItem> &Items) const;
     void Keep(const QString &ServerDir, const QList<TFtpListItem> &Items);
     void Clear();
-    // The listing of ServerDir, from here or, the first time, from the server: the client
-    // enters the folder and lists it. Raises what the client raises.
-    QList<TFtpListItem> ListOnce(TFtpClient &Client, const QString &ServerDir);
+    // The listing of ServerDir, from here or, the first time, from the source. Raises what
+    // the client raises.
+    QList<TFtpListItem> ListOnce(TSourceClient &Client, const QString &ServerDir);
 
 private:
     mutable std::mutex FMutex;

@@ -43,8 +43,6 @@ public:
     QString Name(int Index) const;
     // Whether source Index is the download server over the run's own connection.
     bool IsServer(int Index) const;
-    // Whether the first source left is.
-    bool FirstIsServer() const { return NextLive(-1) >= 0 && IsServer(NextLive(-1)); }
 
     // Gives source Index up for the rest of the run.
     void GiveUp(int Index) { FGivenUp[size_t(Index)] = true; }

@@ -81,6 +81,26 @@ TEST_F(PackageSources, AWebServerFirstServesEveryPackageByItsName)
     EXPECT_EQ(FHttps.LogCount("GET"), 2);
 }
 
+// With a web server first, the next package comes early over a second connection to it, as
+// from the FTPS server; the log still says where each came from.
+TEST_F(PackageSources, AWebServerFirstServesTheNextPackageAheadOfItsTurn)
+{
+    AddPackages();
+    Connect();
+    UseSources({Https(), Server()});
+    FInstaller->SetRunOrder({0, 1});
+
+    ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
+
+    EXPECT_EQ(FHttps.LogCount("CONNECT"), 2) << FHttps.RequestLog().join('\n').toStdString();
+    EXPECT_EQ(FHttps.LogCount("GET"), 2) << "each package fetched once";
+    const QStringList texts = Texts();
+    EXPECT_TRUE(StartInOrder(texts, {"PROCESSING: ONE.ZIP", SP9 + "One.zip came from " + FHttps.BaseUrl("/"),
+                                     "PROCESSING: TWO.ZIP", SP9 + "Two.zip came from " + FHttps.BaseUrl("/")}))
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(HostTree(FDrive.Host("ZVO/Dest")), QStringList({"One.zip.txt", "Two.zip.txt"}));
+}
+
 TEST_F(PackageSources, ADamagedCopyOfOnePackageIsPassedOverForThatPackageOnly)
 {
     AddPackages();

@@ -1,14 +1,16 @@
-#include "FtpFetchAhead.h"
+#include "FetchAhead.h"
 
 #include "FolderListings.h"
 #include "FtpClient.h"
+#include "SourceClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
 namespace zvo {
 
-struct TFtpFetchAhead::TJob {
+struct TFetchAhead::TJob {
     QString ServerDir, Name, LocalPath, Sha256;
     TDurability Durability = TDurability::Temporary;
     std::atomic<bool> Stop{false};
@@ -17,12 +19,12 @@ struct TFtpFetchAhead::TJob {
     bool Ok = false;
 };
 
-TFtpFetchAhead::TFtpFetchAhead(const TFtpSettings &Settings, TFolderListings &Listings)
-    : FSettings(Settings), FListings(Listings), FThread([this] { Work(); })
+TFetchAhead::TFetchAhead(const TSourceSettings &Source, TFolderListings &Listings)
+    : FSource(Source), FListings(Listings), FThread([this] { Work(); })
 {
 }
 
-TFtpFetchAhead::~TFtpFetchAhead()
+TFetchAhead::~TFetchAhead()
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
@@ -34,7 +36,7 @@ TFtpFetchAhead::~TFtpFetchAhead()
     FThread.join();
 }
 
-void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
+void TFetchAhead::Start(const QString &ServerDir, const QString &Name,
                            const QString &LocalPath, const QString &Sha256,
                            TDurability Durability)
 {
@@ -53,20 +55,20 @@ void TFtpFetchAhead::Start(const QString &ServerDir, const QString &Name,
     FChanged.notify_all();
 }
 
-bool TFtpFetchAhead::Idle() const
+bool TFetchAhead::Idle() const
 {
     std::lock_guard<std::mutex> lock(FMutex);
     return !FJob;
 }
 
-bool TFtpFetchAhead::Holds(const QString &ServerDir, const QString &Name) const
+bool TFetchAhead::Holds(const QString &ServerDir, const QString &Name) const
 {
     std::lock_guard<std::mutex> lock(FMutex);
     return FJob && FJob->ServerDir == ServerDir
         && QString::compare(FJob->Name, Name, Qt::CaseInsensitive) == 0;
 }
 
-bool TFtpFetchAhead::Take(const std::function<bool()> &Wait)
+bool TFetchAhead::Take(const std::function<bool()> &Wait)
 {
     std::unique_lock<std::mutex> lock(FMutex);
     const std::shared_ptr<TJob> job = FJob;
@@ -89,7 +91,7 @@ bool TFtpFetchAhead::Take(const std::function<bool()> &Wait)
     return job->Ok && !job->Stop;
 }
 
-void TFtpFetchAhead::Drop()
+void TFetchAhead::Drop()
 {
     std::unique_lock<std::mutex> lock(FMutex);
     const std::shared_ptr<TJob> job = FJob;
@@ -100,7 +102,7 @@ void TFtpFetchAhead::Drop()
     FJob.reset();
 }
 
-void TFtpFetchAhead::Work()
+void TFetchAhead::Work()
 {
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
@@ -117,13 +119,13 @@ void TFtpFetchAhead::Work()
     }
 }
 
-void TFtpFetchAhead::RunJob(TJob &Job)
+void TFetchAhead::RunJob(TJob &Job)
 {
     // The client lives on this thread and keeps its connection from one file to the next;
     // nothing of it is shared with the caller's thread.
-    thread_local std::unique_ptr<TFtpClient> client;
+    thread_local std::unique_ptr<TSourceClient> client;
     if (!client)
-        client = std::make_unique<TFtpClient>(FSettings);
+        client = MakeSourceClient(FSource);
     client->OnWait = [&Job] {
         if (Job.Stop)
             client->Abort();
@@ -133,18 +135,22 @@ void TFtpFetchAhead::RunJob(TJob &Job)
     try {
         if (Job.Stop)
             return;
-        if (!client->Connected())
-            client->Connect();
-        const QList<TFtpListItem> listing = FListings.ListOnce(*client, Job.ServerDir);
-        for (const TFtpListItem &item : listing)
-            if (QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0) {
-                client->ChangeDir(Job.ServerDir); // nothing sent when it listed the folder
-                // As every download: the file takes its name only whole and checked, so a
-                // fetch that fails leaves what was there before.
-                client->Get(item, Job.LocalPath, Job.Durability, Job.Sha256);
-                Job.Ok = !Job.Stop;
-                break;
-            }
+        client->Connect();
+        TFtpListItem entry = TSourceClient::EntryNamed(Job.Name);
+        if (client->CanList()) {
+            const QList<TFtpListItem> listing = FListings.ListOnce(*client, Job.ServerDir);
+            const auto match = std::find_if(listing.begin(), listing.end(), [&](const TFtpListItem &item) {
+                return QString::compare(item.FileName, Job.Name, Qt::CaseInsensitive) == 0;
+            });
+            if (match == listing.end())
+                return; // its turn says it is missing
+            entry = *match;
+        }
+        // As every download: the file takes its name only whole and checked, so a fetch that
+        // fails leaves what was there before.
+        TPartialDownload partial;
+        client->Get(Job.ServerDir, entry, Job.LocalPath, Job.Durability, partial, Job.Sha256);
+        Job.Ok = !Job.Stop;
     } catch (const std::exception &) {
         // Made again in its turn, which says what went wrong.
     }

@@ -1,10 +1,11 @@
 #pragma once
-// A download made ahead of its turn, on a connection and a thread of its own, while the caller
-// does other work (extracts the file before). One file at a time. The caller takes the file
+// A download made ahead of its turn, on a connection and a thread of its own, from one source
+// of the release tree (the FTPS server, a web server, a folder), while the caller does other
+// work (extracts the file before). One file at a time. The caller takes the file
 // when its turn comes, or drops it; a fetch that failed leaves nothing and is simply made again
 // in its turn, with the turn's own repeats and log.
 #include "FtpDownloadFile.h"
-#include "FtpSettings.h"
+#include "SourceSettings.h"
 
 #include <QString>
 #include <atomic>
@@ -18,17 +19,17 @@ namespace zvo {
 
 class TFolderListings;
 
-class TFtpFetchAhead {
+class TFetchAhead {
 public:
     // Folders are listed once among all who share Listings.
-    TFtpFetchAhead(const TFtpSettings &Settings, TFolderListings &Listings);
+    TFetchAhead(const TSourceSettings &Source, TFolderListings &Listings);
     // Stops what is under way and closes the connection.
-    ~TFtpFetchAhead();
-    TFtpFetchAhead(const TFtpFetchAhead &) = delete;
-    TFtpFetchAhead &operator=(const TFtpFetchAhead &) = delete;
+    ~TFetchAhead();
+    TFetchAhead(const TFetchAhead &) = delete;
+    TFetchAhead &operator=(const TFetchAhead &) = delete;
 
-    // Fetches Name (matched in ServerDir's listing without regard to case, as a turn does)
-    // into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
+    // Fetches Name (matched in ServerDir's listing without regard to case, as a turn does,
+    // where the source lists folders; else by that name) into LocalPath, checked against Sha256 when one is given. A fetch under way is stopped
     // first.
     void Start(const QString &ServerDir, const QString &Name, const QString &LocalPath,
                const QString &Sha256, TDurability Durability = TDurability::Temporary);
@@ -51,7 +52,7 @@ private:
     void Work();
     void RunJob(TJob &Job);
 
-    TFtpSettings FSettings;
+    TSourceSettings FSource;
     TFolderListings &FListings;
     mutable std::mutex FMutex;
     std::condition_variable FChanged;

@@ -23,6 +23,7 @@
 #include "RunProgressPanel.h"
 #include "SelectionControls.h"
 #include "ShellOpen.h"
+#include "SourceFolderChoice.h"
 #include "WelcomePage.h"
 #include "WholeRun.h"
 #include "WinPath.h"
@@ -155,7 +156,7 @@ bool TfrmZVOV12Installer::StartUp()
     auto *wait = new TfrmModlessMsg(this);
     wait->SetMessage(QStringLiteral("Retrieving install list \rand initializing databases"), 14);
     QCoreApplication::processEvents();
-    const bool loaded = LoadInstallList();
+    const bool loaded = LoadInstallListOrAskForFolder();
     if (loaded) {
         SetStartDefaults();
     } else {
@@ -168,6 +169,20 @@ bool TfrmZVOV12Installer::StartUp()
     FSettings->SetComponentsActive(loaded);
     FSettings->Restore();
     return loaded;
+}
+
+bool TfrmZVOV12Installer::LoadInstallListOrAskForFolder()
+{
+    if (LoadInstallList())
+        return true;
+    while (const std::optional<QString> folder = AskForSourceFolder()) {
+        UseSourceFolder(*folder);
+        // A list that failed part-way through its sections leaves the first ones behind.
+        FmtInstall.EmptyDataSet();
+        if (LoadInstallList())
+            return true;
+    }
+    return false;
 }
 
 void TfrmZVOV12Installer::SetStartDefaults()
@@ -304,7 +319,8 @@ bool TfrmZVOV12Installer::LoadInstallList()
 bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
 {
     if (!FState.Sources) {
-        // Read once: the sources stay as they were when the window came up.
+        // Read once: the sources stay as they were when the window came up, unless a folder
+        // was named in their place (UseSourceFolder).
         QStringList problems;
         FState.Sources = TSourceChain::FromSettingsFile(FProgramFolder + SettingsFileName,
                                                         FIdFTPDL, problems);
@@ -315,6 +331,24 @@ bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
                            {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, TMsgDlgType::mtWarning);
     }
     return zvo::LoadInstallList(*FState.Sources, Into, FProgramFolder, FState.Retry);
+}
+
+void TfrmZVOV12Installer::UseSourceFolder(const QString &WinPath)
+{
+    TSourceSettings folder;
+    folder.Kind = TSourceKind::Folder;
+    folder.Folder = IncludeTrailingBackslash(WinPath);
+    // The folder's copies report their progress to the run through the download client's
+    // listeners, as every source of the chain does.
+    FState.Sources = TSourceChain::Of({{folder}, {}}, FIdFTPDL);
+}
+
+QStringList TfrmZVOV12Installer::UseSource(const QString &Value)
+{
+    const TSourceList list = TSourceList::Given(Value, FProgramFolder + SettingsFileName);
+    if (!list.Sources.isEmpty())
+        FState.Sources = TSourceChain::Of(list, FIdFTPDL);
+    return list.Problems;
 }
 
 bool TfrmZVOV12Installer::ValidateOptions()

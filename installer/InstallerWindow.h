@@ -55,9 +55,17 @@ public:
     ~TfrmZVOV12Installer() override;
 
     // The program's start-up: loads the install list under the wait window, sets the start
-    // values and restores the stored choices. False (and Terminated) when the list could not
-    // be loaded: the program is to end without showing the window.
+    // values and restores the stored choices. When the list cannot be loaded, the user may
+    // name a folder holding a copy of the release to load it from, as often as it fails.
+    // False (and Terminated) when there is no list in the end: the program is to end without
+    // showing the window.
     bool StartUp();
+    // The release tree from this local folder (a Windows path) alone, in place of the sources
+    // the settings file names: for the list and the run both.
+    void UseSourceFolder(const QString &WinPath);
+    // The same for a source named on the command line (a folder, an https:// or ftps://
+    // address); why it cannot be used, or nothing.
+    QStringList UseSource(const QString &Value);
     bool Terminated() const { return FTerminated; }
 
     TInstallerState &State() { return FState; }
@@ -126,6 +134,8 @@ private:
     void FormDestroy();
     bool FormCloseQuery();
     void CreateControls();
+    // The list from the sources, or else from the folders the user names.
+    bool LoadInstallListOrAskForFolder();
     void SetStartDefaults();
     void SetCaptionFromProgramFile();
     // The caption, with the run's percentage in front while the window is minimised.

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
 
 int RunOnConsole(int argc, char **argv, const zvo::TConsoleOptions &options)
@@ -53,6 +55,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ZVO V12 Installer"));
     zvo::TdmImagesIcons images;
     zvo::TfrmZVOV12Installer frmZVOV12Installer;
+    if (!options.Source.isEmpty()) {
+        const QStringList problems =
+            frmZVOV12Installer.UseSource(zvo::CommandLineSource(options.Source));
+        for (const QString &problem : problems)
+            std::fprintf(stderr, "--source: %s\n", qPrintable(problem));
+        if (!problems.isEmpty())
+            return int(zvo::TExitCode::BadArguments);
+    }
     if (!frmZVOV12Installer.StartUp())
         return 1;
     frmZVOV12Installer.show();

@@ -1,5 +1,8 @@
 #include "ConsoleOptions.h"
 
+#include "FileSystem.h"
+#include "WinPath.h"
+
 namespace zvo {
 
 namespace {
@@ -138,6 +141,11 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args)
     if (!o.BackupDir.isEmpty() && o.NoBackup && o.Error.isEmpty())
         o.Error = QStringLiteral("--backup and --no-backup contradict each other");
     return o;
+}
+
+QString CommandLineSource(const QString &Given)
+{
+    return Given.startsWith('/') ? IncludeTrailingBackslash(WindowsPath(Given)) : Given;
 }
 
 QString ConsoleUsage()

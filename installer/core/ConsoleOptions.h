@@ -40,6 +40,10 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args);
 
 QString ConsoleUsage();
 
+// A --source value as a source of the settings file names it: an address as it stands, a
+// folder on this machine ("/media/usb/zvo") through the drive table.
+QString CommandLineSource(const QString &Given);
+
 // The catalog names --catalogs takes, in the run's order.
 const QStringList &CatalogNames();
 

@@ -50,11 +50,6 @@ QString WindowsFile(const QString &given)
     return given.startsWith('/') ? WindowsPath(given) : given;
 }
 
-// A source on the command line: an address as it stands, a folder as a folder option is.
-QString SourceValue(const QString &given)
-{
-    return given.startsWith('/') ? WindowsFolder(given) : given;
-}
 
 // Catalog names on the command line and the records' node paths, in CatalogNames() order.
 const QStringList CatalogNodePaths = {"RIZOV3\\", "APASS\\", "CMC15\\", "ZVOATLAS2\\", "UCAC4\\",
@@ -296,7 +291,7 @@ private:
     bool UseSources()
     {
         const bool given = !FOptions.Source.isEmpty();
-        const TSourceList list = given ? TSourceList::Given(SourceValue(FOptions.Source), FSettingsFile)
+        const TSourceList list = given ? TSourceList::Given(CommandLineSource(FOptions.Source), FSettingsFile)
                                        : TSourceList::FromSettingsFile(FSettingsFile);
         for (const QString &problem : list.Problems)
             PrintError((given ? QStringLiteral("--source") : FSettingsFile) + ": " + problem);

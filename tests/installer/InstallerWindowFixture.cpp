@@ -43,6 +43,18 @@ void InstallerWindowTest::TearDown()
     ClearRootDirs();
 }
 
+void InstallerWindowTest::RefuseLogins()
+{
+    Server().stop();
+    FServer = nullptr;
+    FtpsServerOptions refusing;
+    refusing.refuseLogin = true;
+    StartServer(refusing);
+    // The settings file still names the first server's port; point it at the new one.
+    FDrive.WriteFile("Installer/" + TfrmZVOV12Installer::SettingsFileName,
+                     QStringLiteral("[Server]\r\nHost=127.0.0.1\r\nPort=%1\r\n").arg(Server().port()).toLatin1());
+}
+
 void InstallerWindowTest::Start()
 {
     FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);

@@ -17,6 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // From now on the server refuses every login, so the list cannot be loaded from it.
+    void RefuseLogins();
     // Creates the window (its FormCreate loads the list) and shows it.
     void Start();
     zvo::TfrmZVOV12Installer &Window() { return *FWindow; }

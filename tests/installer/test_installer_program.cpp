@@ -39,11 +39,11 @@ protected:
         });
     }
 
-    void StartInstaller(QProcess &process)
+    void StartInstaller(QProcess &process, const QStringList &args = {})
     {
         process.setProcessEnvironment(FEnv);
         process.setWorkingDirectory(FFolder.path());
-        process.start(FFolder.filePath("ZVOV12Installer"), {});
+        process.start(FFolder.filePath("ZVOV12Installer"), args);
         ASSERT_TRUE(process.waitForStarted());
     }
 
@@ -76,4 +76,28 @@ TEST_F(installer_Program, SecondStartOpensNoWindowAndEndsWhileTheFirstRunsOn)
 
     first.kill();
     first.waitForFinished();
+}
+
+// --source names where the window takes the release from instead of the settings file's
+// server: a folder on this machine holding the tree serves with the server down; a source
+// that would travel unprotected is refused before any window.
+TEST_F(installer_Program, ASourceOnTheCommandLineTakesThePlaceOfTheSettingsFiles)
+{
+    Server().stop();
+    QProcess refused;
+    StartInstaller(refused, {"--source", "http://mirror.example.org/zvo/"});
+    ASSERT_TRUE(refused.waitForFinished(10000));
+    EXPECT_EQ(refused.exitCode(), 2);
+    EXPECT_TRUE(refused.readAllStandardError().contains("--source: \"http://mirror.example.org/zvo/\" "
+                                                        "would travel unprotected"));
+    EXPECT_TRUE(FPeers.isEmpty());
+
+    QProcess fromFolder;
+    StartInstaller(fromFolder, {"--source", FServerDir.path()});
+    // The window is shown, so the list came from the folder.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FPeers.isEmpty(); }, 20000))
+        << fromFolder.readAllStandardError().toStdString();
+    EXPECT_EQ(fromFolder.state(), QProcess::Running);
+    fromFolder.kill();
+    fromFolder.waitForFinished();
 }

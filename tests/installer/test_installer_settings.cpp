@@ -212,7 +212,7 @@ TEST_F(installer_SettingsFile, AFailedListLoadLeavesTheComponentsAloneButKeepsTh
                                     .toLatin1());
     {
         TDialogScript boxes;
-        boxes.Press("OK").Press("OK");
+        boxes.Press("OK").Press("No").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
         ASSERT_FALSE(FWindow->StartUp());
         Destroy();

@@ -7,8 +7,10 @@
 #include "MainProgramMessage.h"
 #include "ProgramInfo.h"
 #include "DirectoryEdit.h"
+#include "FileSystem.h"
 #include "InstallList.h"
 #include "Signature.h"
+#include "SourceChain.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -28,6 +30,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace zvo;
 using zvo::test::TDialogScript;
@@ -214,24 +218,18 @@ TEST_F(installer_Window, RunningMainProgramIsToldOnceThatTheInstallerStarted)
 
 TEST_F(installer_Window, FailedListLoadEndsWithApplicationTerminatingAndLeavesTheLog)
 {
-    Server().stop();
-    FServer = nullptr;
-    FtpsServerOptions refusing;
-    refusing.refuseLogin = true;
-    StartServer(refusing);
-    // The settings file still names the first server's port; point it at the new one.
-    FDrive.WriteFile("Installer/" + TfrmZVOV12Installer::SettingsFileName,
-                     QStringLiteral("[Server]\r\nHost=127.0.0.1\r\nPort=%1\r\n").arg(Server().port()).toLatin1());
+    RefuseLogins();
     {
         TDialogScript boxes;
-        boxes.Press("OK").Press("OK");
+        boxes.Press("OK").Press("No").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
         EXPECT_FALSE(FWindow->StartUp());
         EXPECT_TRUE(FWindow->Terminated());
-        ASSERT_EQ(boxes.MessageTexts().size(), 2);
+        ASSERT_EQ(boxes.MessageTexts().size(), 3);
         EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("Error connecting to FTP server"));
-        EXPECT_EQ(boxes.MessageTexts().at(1), "Application terminating");
-        EXPECT_EQ(boxes.Messages().at(1).Kind, TMsgDlgType::mtError);
+        EXPECT_TRUE(boxes.MessageTexts().at(1).startsWith("Install from a folder"));
+        EXPECT_EQ(boxes.MessageTexts().at(2), "Application terminating");
+        EXPECT_EQ(boxes.Messages().at(2).Kind, TMsgDlgType::mtError);
         // The later steps did not run.
         EXPECT_EQ(Control<QLineEdit>("flxV12Directory")->text(), "");
         EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->count(), 0);
@@ -264,17 +262,88 @@ TEST_F(installer_Window, AListWithoutTheMakersSignatureEndsWithApplicationTermin
         FDist.addFile("/ZVODL/", "InstallList.ini.sig", SignEd25519(list, keys[makers ? 0 : 1]));
         TDialogScript boxes;
         if (!makers)
-            boxes.Press("OK").Press("OK");
+            boxes.Press("OK").Press("No").Press("OK");
         FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
         EXPECT_EQ(FWindow->StartUp(), makers);
         if (!makers) {
-            ASSERT_EQ(boxes.MessageTexts().size(), 2);
+            ASSERT_EQ(boxes.MessageTexts().size(), 3);
             EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("InstallList.ini is not signed"));
-            EXPECT_EQ(boxes.MessageTexts().at(1), "Application terminating");
+            EXPECT_TRUE(boxes.MessageTexts().at(1).startsWith("Install from a folder"));
+            EXPECT_EQ(boxes.MessageTexts().at(2), "Application terminating");
         }
         Destroy();
     }
     SetListPublicKey(QByteArray());
+}
+
+// Without the list from the server, a copy of the release in a folder serves instead: the
+// list, and the run after it, come from that folder alone.
+TEST_F(installer_Window, AFailedListLoadOffersToInstallFromAFolderHoldingTheRelease)
+{
+    RefuseLogins();
+    // A copy whose list breaks off after its first section, then the served tree itself.
+    FDrive.WriteFile("Broken/ZVODL/InstallList.ini",
+                     "[Docs]\r\nZipName=Docs.zip\r\n[Bad]\r\nSHA256=not a checksum\r\n");
+    const QString release = WindowsPath(FServerDir.path());
+    TDialogScript boxes;
+    boxes.Press("OK").Press("Yes").PickFolder("C:\\Broken").Press("OK");
+    boxes.Press("Yes").PickFolder(release);
+    FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+    ASSERT_TRUE(FWindow->StartUp());
+    EXPECT_FALSE(FWindow->Terminated());
+
+    const QString question = "Install from a folder holding a copy of the release instead?\n"
+                             "For example a USB drive, a network share, or an offline copy made "
+                             "with --download-only.";
+    ASSERT_EQ(boxes.MessageTexts().size(), 4);
+    EXPECT_TRUE(boxes.MessageTexts().at(0).startsWith("Error connecting to FTP server"));
+    EXPECT_EQ(boxes.MessageTexts().at(1), question);
+    EXPECT_EQ(boxes.Messages().at(1).Buttons, TMsgDlgButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    EXPECT_EQ(boxes.MessageTexts().at(2), "Error reading Bad");
+    EXPECT_EQ(boxes.MessageTexts().at(3), question);
+    // Nothing of the broken copy's list is left beside the release's.
+    EXPECT_EQ(Window().mtInstall().RecordCount(), 2);
+    EXPECT_EQ(Control<QLineEdit>("flxV12Directory")->text(), "C:\\ZVOV12\\");
+    const TSourceChain &sources = *Window().State().Sources;
+    ASSERT_EQ(sources.Count(), 1);
+    EXPECT_EQ(sources.Settings(0).Kind, TSourceKind::Folder);
+    EXPECT_EQ(sources.Settings(0).Folder, release + "\\");
+}
+
+// With no copy of the release to be had, the start ends as before: a folder without one is
+// told and the question comes again.
+TEST_F(installer_Window, WithoutACopyOfTheReleaseTheStartEndsWithApplicationTerminating)
+{
+    RefuseLogins();
+    FDrive.WriteFile("Empty/readme.txt", "no release here");
+    const struct {
+        const char *name;
+        std::function<void(TDialogScript &)> answer; // after the load's box and the question
+        QStringList texts;                           // how the boxes' texts start
+    } cases[] = {
+        {"a folder without the release, then No",
+         [](TDialogScript &s) { s.Press("Yes").PickFolder("C:\\Empty").Press("OK").Press("No"); },
+         {"Error connecting to FTP server", "Install from a folder", "Error downloading InstallList.ini",
+          "Install from a folder", "Application terminating"}},
+        {"the folder picker cancelled",
+         [](TDialogScript &s) { s.Press("Yes").CancelFolder(); },
+         {"Error connecting to FTP server", "Install from a folder", "Application terminating"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDialogScript boxes;
+        boxes.Press("OK");
+        c.answer(boxes);
+        boxes.Press("OK");
+        FWindow = std::make_unique<TfrmZVOV12Installer>(ProgramFolder);
+        EXPECT_FALSE(FWindow->StartUp());
+        EXPECT_TRUE(FWindow->Terminated());
+        ASSERT_EQ(boxes.MessageTexts().size(), c.texts.size());
+        for (int i = 0; i < c.texts.size(); ++i)
+            EXPECT_TRUE(boxes.MessageTexts().at(i).startsWith(c.texts.at(i))) << boxes.MessageTexts().at(i).toStdString();
+        EXPECT_EQ(Control<QComboBox>("cmbxVclStyles")->count(), 0);
+        Destroy();
+    }
 }
 
 TEST_F(installer_Window, DestroyingTheWindowDeletesTheTemporaryFolderAndSavesTheLog)

@@ -75,6 +75,27 @@ protected:
         WriteFile("ZVOV12InstallSettings.ini", bytes);
     }
 
+    // The catalogs the source tests fetch, with their folders on C:.
+    QStringList ChooseCatalogs()
+    {
+        AddToSettings("[Components]", "flxRIZOV3.Text=C:\\Cats\\RIZOV3\\\r\n"
+                                      "flxATLAS.Text=C:\\Cats\\ZVOATLAS2\\\r\n"
+                                      "flxUCAC4.Text=C:\\Cats\\UCAC4\\\r\n");
+        return {"--catalogs", "RIZOV3,ATLAS,UCAC4"};
+    }
+
+    // Those catalogs installed: the plain one file for file, the archives extracted.
+    void ExpectCatalogs()
+    {
+        QStringList rizov3 = zvo::test::FilesUnder(FServerDir.filePath("STARCATS/RIZOV3"));
+        rizov3.removeAll("SHA256SUMS");
+        EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/RIZOV3")), rizov3);
+        EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/ZVOATLAS2")).filter(".rc2").size(), 96);
+        EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/UCAC4/u4b")).size(), 900);
+        EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/UCAC4/u4i")),
+                  QStringList({"u4index.asc", "u4index.unf"}));
+    }
+
     void WriteFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(FFolder.filePath(name));
@@ -126,10 +147,10 @@ TEST_F(installer_Unattended, AWholeInstallationLandsAsTheWindowsDoes)
     EXPECT_FALSE(QFileInfo::exists(FDrive.Host("TmpDL")));
 }
 
-// The same installation from the other kinds of source: a web server's copy of the tree
-// (with the download server down before it), and a local folder holding the tree. Each lands
-// as the FTPS installation does, and where there is a choice the log says where each package
-// came from.
+// The same installation, catalogs included, from the other kinds of source: a web server's
+// copy of the tree (with the download server down before it), and a local folder holding the
+// tree. Each lands as the FTPS installation does, and where there is a choice the log says
+// where each file came from.
 TEST_F(installer_Unattended, AWholeInstallationFromAWebServerOrALocalFolderLandsTheSame)
 {
     ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
@@ -141,25 +162,27 @@ TEST_F(installer_Unattended, AWholeInstallationFromAWebServerOrALocalFolderLands
     const struct {
         const char *name;
         QString sources, from;
-        int cameFrom; // lines naming the source: one per package where there is a choice
+        int cameFrom; // lines naming the source: one per file where there is a choice
     } cases[] = {
         {"web server after the download server",
          "Source1=FTPS\r\nSource2=" + https.BaseUrl("/") + "\r\nCAFile="
              + WindowsPath(test::THttpsTestServer::CaFile()) + "\r\n",
-         https.BaseUrl("/"), 48},
+         https.BaseUrl("/"), 48 + 6 + 24 + 2 + 16}, // packages, RIZOV3, zones, u4i, u4b
         {"local folder alone", "Source1=" + WindowsPath(FServerDir.path()) + "\r\n",
          WindowsPath(FServerDir.path()) + "\\", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(FDrive.Host("ZVOV12")).removeRecursively();
+        QDir(FDrive.Host("Cats")).removeRecursively();
         QDir(FFolder.filePath("LOGS")).removeRecursively();
         AddToSettings("[Server]", c.sources.toUtf8());
 
-        const TRun run = Run({"--unattended"});
+        const TRun run = Run(QStringList{"--unattended"} + ChooseCatalogs());
 
         ASSERT_EQ(run.Code, 0) << run.Err.toStdString() << run.Out.toStdString();
         zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
+        ExpectCatalogs();
         EXPECT_TRUE(run.Out.contains("CONNECTED TO " + c.from)) << run.Out.toStdString();
         EXPECT_EQ(run.Out.count(" came from " + c.from), c.cameFrom);
         Serve(); // the settings as they were, for the next case
@@ -179,10 +202,7 @@ TEST_F(installer_Unattended, ACopyMadeWithDownloadOnlyInstallsWithNoNetwork)
     AddToSettings("[Server]", ("Source1=" + https.BaseUrl("/") + "\r\nCAFile="
                                + WindowsPath(test::THttpsTestServer::CaFile()) + "\r\n")
                                   .toUtf8());
-    AddToSettings("[Components]", "flxRIZOV3.Text=C:\\Cats\\RIZOV3\\\r\n"
-                                  "flxATLAS.Text=C:\\Cats\\ZVOATLAS2\\\r\n"
-                                  "flxUCAC4.Text=C:\\Cats\\UCAC4\\\r\n");
-    const QStringList catalogs = {"--catalogs", "RIZOV3,ATLAS,UCAC4"};
+    const QStringList catalogs = ChooseCatalogs();
     const QString copy = FDrive.Host("Release");
 
     const TRun made = Run(QStringList{"--unattended", "--download-only", copy} + catalogs);
@@ -214,11 +234,7 @@ TEST_F(installer_Unattended, ACopyMadeWithDownloadOnlyInstallsWithNoNetwork)
     ASSERT_EQ(installed.Code, 0) << installed.Err.toStdString() << installed.Out.toStdString();
     zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
     EXPECT_TRUE(installed.Out.contains("CONNECTED TO " + WindowsPath(copy) + "\\"));
-    QStringList rizov3 = zvo::test::FilesUnder(FServerDir.filePath("STARCATS/RIZOV3"));
-    rizov3.removeAll("SHA256SUMS");
-    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/RIZOV3")), rizov3);
-    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/ZVOATLAS2")).filter(".rc2").size(), 96);
-    EXPECT_EQ(zvo::test::FilesUnder(FDrive.Host("Cats/UCAC4/u4b")).size(), 900);
+    ExpectCatalogs();
 }
 
 TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)

@@ -499,7 +499,8 @@ void TZipReader::CheckFreeSpace(const QString &destDir) const
                         + QStringLiteral(" free; nothing was extracted"));
 }
 
-void TZipReader::ExtractAll(const QString &destDir, const TZipProgress &progress)
+void TZipReader::ExtractAll(const QString &destDir, const TZipProgress &progress,
+                            TZipWriteWatcher *watcher)
 {
     CheckNames(destDir);
     CheckFreeSpace(destDir);
@@ -522,12 +523,13 @@ void TZipReader::ExtractAll(const QString &destDir, const TZipProgress &progress
         if (target.IsFolder)
             throw EZipError(QStringLiteral("Cannot write %1: a folder of that name exists")
                                 .arg(winTarget));
-        ExtractFile(i, winTarget, target.Host, target.Exists, progress, work);
+        ExtractFile(i, winTarget, target.Host, target.Exists, progress, work, watcher);
     }
 }
 
 void TZipReader::ExtractFile(int index, const QString &winTarget, const QString &hostTarget,
-                             bool replaces, const TZipProgress &progress, TZipWork &work)
+                             bool replaces, const TZipProgress &progress, TZipWork &work,
+                             TZipWriteWatcher *watcher)
 {
     const TZipEntry &entry = FEntries.at(index);
     TEntryStream stream(FArchive, zip_uint64_t(index), FStats.at(size_t(index)), work);
@@ -543,6 +545,8 @@ void TZipReader::ExtractFile(int index, const QString &winTarget, const QString 
         return EZipError(QStringLiteral("Cannot write %1: %2").arg(winTarget, out.ErrorString()));
     };
 
+    if (watcher)
+        watcher->FileStarted(winTarget);
     if (work.Output.empty())
         work.Output.resize(size_t(OutputChunk));
     char *const buffer = work.Output.data();
@@ -560,6 +564,8 @@ void TZipReader::ExtractFile(int index, const QString &winTarget, const QString 
             throw EZipError(EntryError(index, QStringLiteral("is damaged: longer than stated")));
         if (!out.Write(buffer, n))
             throw cannotWrite();
+        if (watcher)
+            watcher->FileBytes(buffer, n);
         if (progress && !progress(entry.Name, done, entry.Size))
             throw EZipStopped(QStringLiteral("Extraction of %1 stopped").arg(FFileName));
     }
@@ -572,6 +578,8 @@ void TZipReader::ExtractFile(int index, const QString &winTarget, const QString 
                                                        : qint64(::time(nullptr));
     if (!out.SetLastWriteTime(lastWrite) || !out.Commit(TDurability::Temporary))
         throw cannotWrite();
+    if (watcher)
+        watcher->FileWritten(done, lastWrite);
 }
 
 } // namespace zvo

@@ -47,6 +47,18 @@ struct TZipEntry {
 // a file; `size` is the entry's stated uncompressed size. False asks the extraction to stop.
 using TZipProgress = std::function<bool(const QString &entryName, qint64 done, qint64 size)>;
 
+// Told of each file an extraction writes, as it writes it: where, its bytes in order, then
+// that it took its name. A record of what was installed is made so without reading the files
+// again.
+class TZipWriteWatcher {
+public:
+    virtual ~TZipWriteWatcher() = default;
+    virtual void FileStarted(const QString &WinTarget) = 0;
+    virtual void FileBytes(const char *Data, qint64 Size) = 0;
+    // Size: the file's; LastWrite: the time it was given, in seconds since 1970 (UTC).
+    virtual void FileWritten(qint64 Size, qint64 LastWrite) = 0;
+};
+
 // True when the file starts with a ZIP signature (a local entry, or the end record of an
 // empty archive). Reads four bytes; false for a missing or unreadable file.
 bool IsZipArchive(const QString &winPath);
@@ -75,15 +87,18 @@ public:
     // replaced, last-write times from the entries. Every name and path is checked before
     // the first write, and so are the entries' stated sizes against the drive's free space.
     // Throws EZipError on a refused name, too little space, a damaged entry (CRC or length)
-    // or a write that fails, and EZipStopped when the callback asks to stop.
-    void ExtractAll(const QString &destDir, const TZipProgress &progress = {});
+    // or a write that fails, and EZipStopped when the callback asks to stop. A watcher, when
+    // given, is told of every file written.
+    void ExtractAll(const QString &destDir, const TZipProgress &progress = {},
+                    TZipWriteWatcher *watcher = nullptr);
 
 private:
     void ReadEntries();
     void CheckNames(const QString &destDir) const;
     void CheckFreeSpace(const QString &destDir) const;
     void ExtractFile(int index, const QString &winTarget, const QString &hostTarget,
-                     bool replaces, const TZipProgress &progress, TZipWork &work);
+                     bool replaces, const TZipProgress &progress, TZipWork &work,
+                     TZipWriteWatcher *watcher);
     QString EntryError(int index, const QString &why) const;
 
     QString FFileName;

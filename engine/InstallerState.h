@@ -13,6 +13,7 @@
 namespace zvo {
 
 class TAheadFetches;
+class TInstallManifest;
 class TSourceChain;
 
 struct TInstallerState {
@@ -31,6 +32,8 @@ struct TInstallerState {
     std::shared_ptr<TAheadFetches> Ahead; // the run's early fetches, once a step asked for them
     // Where the release tree is fetched from, in order; none set: the download server alone.
     std::shared_ptr<TSourceChain> Sources;
+    // The record of what the run installs, open while it runs; none: nothing is recorded.
+    std::shared_ptr<TInstallManifest> Manifest;
 };
 
 } // namespace zvo

@@ -8,6 +8,7 @@
 #include "FtpClient.h"
 #include "Helpers.h"
 #include "InstallLog.h"
+#include "InstallManifest.h"
 #include "InstallTable.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
@@ -165,6 +166,7 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         FState.Meter.EndItem();
         if (!installed)
             return false;
+        RecordInstalled(rec);
     }
     return true;
 }
@@ -328,11 +330,17 @@ bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
 {
     FLog.AddToLog(SP6 + "Direct Extract to " + DestPath);
     FHost.ProcessMessages();
+    FExtracted.Clear();
+    FExtractedWhole = false;
     try {
         TZipReader zip(L);
-        zip.ExtractAll(DestPath, [this](const QString &entry, qint64 done, qint64 size) {
-            return ZipProgress(entry, done, size);
-        });
+        zip.ExtractAll(
+            DestPath,
+            [this](const QString &entry, qint64 done, qint64 size) {
+                return ZipProgress(entry, done, size);
+            },
+            &FExtracted);
+        FExtractedWhole = true;
         return true;
     } catch (const std::exception &e) {
         if (Stopped()) {
@@ -365,6 +373,22 @@ bool TPackageInstaller::CopyInstead(const QString &DestPath)
     }
     FLog.AddToLog(SP3 + "Success");
     return true;
+}
+
+void TPackageInstaller::RecordInstalled(const TInstallRecord &Rec)
+{
+    // A package copied instead of extracted has no record of its files to give.
+    if (!FState.Manifest || !FExtractedWhole)
+        return;
+    try {
+        FState.Manifest->Record(
+            {Rec.NodePath, Rec.ZipName, Rec.SHA256, Rec.Updated.toString(Qt::ISODate)},
+            FExtracted.Files());
+    } catch (const std::exception &e) {
+        // The package is installed all the same: only the record of it is missing.
+        FLog.AddToLog(SP6 + "The installation manifest could not take " + Rec.ZipName);
+        FLog.AddToLog(SP6 + "Exception: " + ErrorMessage(e));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
+#include "ExtractedFiles.h"
 #include "FtpListing.h"
 #include "InputPacer.h"
 
@@ -23,6 +24,7 @@ struct TAheadFile;
 class TInstallLog;
 class TInstallTable;
 class TInstallerHost;
+struct TInstallRecord;
 struct TInstallerState;
 
 class TPackageInstaller {
@@ -93,6 +95,8 @@ private:
     bool SaveCopy(const QString &Name, const QString &L, const QString &F,
                   const QString &ZIPSaveDir);
     bool Extract(const QString &L, const QString &DestPath);
+    // The package's files as its extraction wrote them, into the run's manifest.
+    void RecordInstalled(const TInstallRecord &Rec);
     bool CopyInstead(const QString &DestPath);
     // ServerPath's listing, made once per run; false when the source lists no folders.
     bool ListFolder(const QString &ServerPath, QList<TFtpListItem> &Items);
@@ -116,6 +120,8 @@ private:
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
     QString FLastFailure;
+    TExtractedFiles FExtracted; // of the last extraction
+    bool FExtractedWhole = false; // the last package was extracted, not copied
     QList<int> FRunOrder;
     QSet<QString> FUnlisted; // server folders whose source lists nothing
     std::shared_ptr<TAheadFetches> FAhead; // the run's

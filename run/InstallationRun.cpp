@@ -9,6 +9,7 @@
 #include "Helpers.h"
 #include "IniFile.h"
 #include "InstallLog.h"
+#include "InstallManifest.h"
 #include "InstallTable.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
@@ -141,6 +142,20 @@ void TInstallationRun::MakeRootTree()
                     R + QStringLiteral("INIFILES\\"));
     FLog.AddToLog(QStringLiteral("CREATING V12 DIRECTORY TREE: ") + R);
     ReadRootDirs(R);
+    OpenManifest(R);
+}
+
+void TInstallationRun::OpenManifest(const QString &Root)
+{
+    auto manifest = std::make_shared<TInstallManifest>(Root);
+    try {
+        manifest->Open();
+        FState.Manifest = manifest;
+    } catch (const std::exception &e) {
+        // The installation is worth making without it; only verify and repair need it.
+        FLog.AddToLog(SP3 + QStringLiteral("The installation manifest cannot be written: ")
+                      + ErrorMessage(e));
+    }
 }
 
 bool TInstallationRun::SetDestinationPaths()
@@ -384,6 +399,7 @@ void TInstallationRun::CleanUp()
 {
     FState.Meter.Finish();
     FState.Ahead.reset(); // its connections close with the last step that holds them
+    FState.Manifest.reset();
     FHost.RunEnded(); // cursor and buttons back
     // Whatever the disconnect raises comes after the rest: Processing must not stay set.
     std::exception_ptr disconnectError;

@@ -38,6 +38,8 @@ private:
     // Steps 5 to 14; false when the run ended early. Raises what it does not handle.
     bool RunSteps();
     void MakeRootTree();
+    // The record of what the run installs, under the root's INIFILES folder.
+    void OpenManifest(const QString &Root);
     bool SetDestinationPaths();
     // The first of the run's sources that can be reached; the download server as always
     // when it is the only one.

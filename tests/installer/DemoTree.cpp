@@ -3,6 +3,8 @@
 #include "../tools/DemoSupport.h"
 #include "FileSystem.h"
 #include "IniFile.h"
+#include "InstallManifest.h"
+#include "Sha256Of.h"
 #include "ZipReader.h"
 
 #include <QFile>
@@ -46,7 +48,30 @@ void ExpectTreeAsPackages(const QString &referenceHostDir, const QString &rootHo
         EXPECT_EQ(ReadHost(rootHostDir + '/' + installed.take(file.toLower())),
                   ReadHost(referenceHostDir + '/' + file));
     }
-    EXPECT_EQ(installed.keys(), QStringList({"inifiles/rootdirs.ini"}));
+    EXPECT_EQ(installed.keys(),
+              QStringList({"inifiles/installmanifest.sdb", "inifiles/rootdirs.ini"}));
+    ExpectManifestAsPackages(referenceHostDir, rootHostDir);
+}
+
+void ExpectManifestAsPackages(const QString &referenceHostDir, const QString &rootHostDir)
+{
+    const QString root = WindowsPath(rootHostDir) + '\\';
+    TInstallManifest manifest(root);
+    manifest.Open();
+    QMap<QString, TManifestFile> recorded; // lower case, with "/", under the root
+    for (const TManifestPackage &package : manifest.Packages())
+        for (const TManifestFile &file : manifest.FilesOf(package.NodePath))
+            recorded.insert(file.Path.mid(root.size()).replace('\\', '/').toLower(), file);
+    const QStringList expected = FilesUnder(referenceHostDir);
+    EXPECT_EQ(recorded.size(), expected.size());
+    for (const QString &file : expected) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(recorded.contains(file.toLower()));
+        const TManifestFile &entry = recorded.value(file.toLower());
+        const QByteArray bytes = ReadHost(referenceHostDir + '/' + file);
+        EXPECT_EQ(entry.Size, bytes.size());
+        EXPECT_EQ(entry.Sha256, Sha256Of(bytes));
+    }
 }
 
 } // namespace zvo::test

@@ -12,8 +12,12 @@ namespace zvo::test {
 int ExtractPackagesForReference(const QString &serverHostDir, const QString &referenceHostDir);
 
 // The installed root (a host folder) holds the reference's files with the same bytes, and
-// only INIFILES/ROOTDIRS.ini besides.
+// only INIFILES/ROOTDIRS.ini and the installation manifest besides.
 void ExpectTreeAsPackages(const QString &referenceHostDir, const QString &rootHostDir);
+
+// The root's installation manifest records every file of the reference, with its size and
+// SHA-256, and nothing else.
+void ExpectManifestAsPackages(const QString &referenceHostDir, const QString &rootHostDir);
 
 // A file's bytes; empty when it cannot be read.
 QByteArray ReadHost(const QString &hostPath);

@@ -322,7 +322,8 @@ TEST_F(installer_Unattended, CtrlCStopsTheRunCleanly)
     for (const QString &file : zvo::test::FilesUnder(root)) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_FALSE(IsSideFileName(QFileInfo(file).fileName()));
-        if (file.compare("INIFILES/ROOTDIRS.ini", Qt::CaseInsensitive) == 0)
+        if (file.compare("INIFILES/ROOTDIRS.ini", Qt::CaseInsensitive) == 0
+            || file.compare("INIFILES/InstallManifest.sdb", Qt::CaseInsensitive) == 0)
             continue;
         ASSERT_TRUE(references.contains(file.toLower()));
         QFile installed(root + '/' + file);

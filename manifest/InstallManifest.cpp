@@ -77,6 +77,19 @@ QList<TManifestPackage> TInstallManifest::Packages() const
     return packages;
 }
 
+bool TInstallManifest::FindPackage(const QString &NodePath, TManifestPackage &Package) const
+{
+    const QList<QStringList> rows = FDB.SelectRows(
+        QStringLiteral("SELECT NodePath, ZipName, ListSha256, Updated FROM Packages "
+                       "WHERE NodePath = ?1"),
+        {NodePath});
+    if (rows.isEmpty())
+        return false;
+    const QStringList &row = rows.first();
+    Package = {row.at(0), row.at(1), row.at(2), row.at(3)};
+    return true;
+}
+
 QList<TManifestFile> TInstallManifest::FilesOf(const QString &NodePath) const
 {
     QList<TManifestFile> files;

@@ -40,6 +40,8 @@ public:
     // What the manifest holds of Package becomes Files, in one transaction.
     void Record(const TManifestPackage &Package, const QList<TManifestFile> &Files);
     QList<TManifestPackage> Packages() const;
+    // The record of the package at NodePath; false when it has none.
+    bool FindPackage(const QString &NodePath, TManifestPackage &Package) const;
     QList<TManifestFile> FilesOf(const QString &NodePath) const;
 
 private:

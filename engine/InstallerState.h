@@ -4,6 +4,7 @@
 // the wizard and a run.
 #include "FolderListings.h"
 #include "FtpListing.h"
+#include "ManifestCheck.h"
 #include "RunMeter.h"
 #include "SourceRetry.h"
 
@@ -34,6 +35,8 @@ struct TInstallerState {
     std::shared_ptr<TSourceChain> Sources;
     // The record of what the run installs, open while it runs; none: nothing is recorded.
     std::shared_ptr<TInstallManifest> Manifest;
+    // How a package in the manifest is found still installed, and so not fetched again.
+    TCheckDepth InstalledCheck = TCheckDepth::SizeAndTime;
 };
 
 } // namespace zvo

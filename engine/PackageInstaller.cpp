@@ -9,6 +9,7 @@
 #include "Helpers.h"
 #include "InstallLog.h"
 #include "InstallManifest.h"
+#include "ManifestCheck.h"
 #include "InstallTable.h"
 #include "InstallerHost.h"
 #include "InstallerState.h"
@@ -146,6 +147,12 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         FHost.ProcessMessages();
         if (FState.Abort)
             return false;
+        if (AlreadyInstalled(row)) {
+            FLog.AddToLog(SP6 + "Already installed, verified");
+            FState.Meter.BeginItem(rec.ZipName);
+            FState.Meter.EndItem();
+            continue;
+        }
         // A record without a checksum installs unchecked, as lists before checksums did.
         const QMap<QString, QString> checksum{{rec.ZipName, rec.SHA256}};
         if (FAhead)
@@ -391,6 +398,28 @@ void TPackageInstaller::RecordInstalled(const TInstallRecord &Rec)
     }
 }
 
+bool TPackageInstaller::AlreadyInstalled(int Row)
+{
+    if (!FState.Manifest)
+        return false;
+    const auto known = FInstalled.constFind(Row);
+    if (known != FInstalled.constEnd())
+        return known.value();
+    const TInstallRecord &rec = FTable.Record(Row);
+    TManifestPackage package;
+    bool installed = false;
+    try {
+        // Without a checksum in the list a changed package could not be told from the same.
+        installed = !rec.SHA256.isEmpty() && FState.Manifest->FindPackage(rec.NodePath, package)
+                 && package.ListSha256 == rec.SHA256
+                 && CheckPackage(*FState.Manifest, package, FState.InstalledCheck).Intact();
+    } catch (const std::exception &) {
+        installed = false; // a record that cannot be read: the package is installed again
+    }
+    FInstalled.insert(Row, installed);
+    return installed;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The next package, fetched ahead of its turn
 
@@ -418,10 +447,12 @@ void TPackageInstaller::SetUpcoming(const QString &ServerPath, const QStringList
     FAhead->SetUpcoming(files, FAheadConnections);
 }
 
-QList<TAheadFile> TPackageInstaller::UpcomingAfter(int Row) const
+QList<TAheadFile> TPackageInstaller::UpcomingAfter(int Row)
 {
     QList<TAheadFile> files;
     for (qsizetype i = FRunOrder.indexOf(Row) + 1; i > 0 && i < FRunOrder.size(); ++i) {
+        if (AlreadyInstalled(FRunOrder.at(i)))
+            continue;
         const TInstallRecord &rec = FTable.Record(FRunOrder.at(i));
         files.append({rec.ServerPath, rec.ZipName, rec.SHA256, QString(), TDurability::Temporary});
     }

@@ -97,13 +97,16 @@ private:
     bool Extract(const QString &L, const QString &DestPath);
     // The package's files as its extraction wrote them, into the run's manifest.
     void RecordInstalled(const TInstallRecord &Rec);
+    // The package of Row is in the manifest from a list with the same checksum, and its
+    // files are there as installed: it need not be fetched again. Asked once per run.
+    bool AlreadyInstalled(int Row);
     bool CopyInstead(const QString &DestPath);
     // ServerPath's listing, made once per run; false when the source lists no folders.
     bool ListFolder(const QString &ServerPath, QList<TFtpListItem> &Items);
     // Entry into L from the run's sources, each repeat and move to another source logged.
     void FetchFromSources(const QString &ServerPath, const TFtpListItem &Entry, const QString &L,
                           const QString &Sha256);
-    QList<TAheadFile> UpcomingAfter(int Row) const;
+    QList<TAheadFile> UpcomingAfter(int Row);
     // The file was fetched ahead: it is moved to L. False when it was not, or failed.
     bool TakeAhead(const QString &ServerPath, const QString &Name, const QString &L);
     void DropAhead();
@@ -122,6 +125,7 @@ private:
     QString FLastFailure;
     TExtractedFiles FExtracted; // of the last extraction
     bool FExtractedWhole = false; // the last package was extracted, not copied
+    QMap<int, bool> FInstalled; // rows asked of AlreadyInstalled, and its answer
     QList<int> FRunOrder;
     QSet<QString> FUnlisted; // server folders whose source lists nothing
     std::shared_ptr<TAheadFetches> FAhead; // the run's

@@ -21,7 +21,9 @@ int RunOnConsole(int argc, char **argv, const zvo::TConsoleOptions &options)
     using zvo::TConsoleOptions;
     using zvo::TExitCode;
     QCoreApplication app(argc, argv);
-    if (options.Mode != TConsoleOptions::TMode::Install || !options.Error.isEmpty())
+    const bool installs = options.Mode == TConsoleOptions::TMode::Install
+                       || options.Mode == TConsoleOptions::TMode::Repair;
+    if (!installs || !options.Error.isEmpty())
         return int(zvo::RunConsole(options, zvo::ProgramDir()));
     // An installation takes the lock the window takes: never two at once.
     zvo::TSingleInstanceLock instance(zvo::TSingleInstanceLock::ProgramKey());

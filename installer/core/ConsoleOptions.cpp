@@ -37,7 +37,8 @@ QStringList SplitList(const QString &value)
     return items;
 }
 
-const QStringList KnownSwitches = {"unattended", "list", "help", "yes", "no-backup"};
+const QStringList KnownSwitches = {"unattended", "list",   "verify", "repair",
+                                   "full",       "help",   "yes",    "no-backup"};
 
 bool SetMode(TConsoleOptions &o, TMode mode, const QString &arg)
 {
@@ -89,6 +90,12 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args)
             SetMode(o, TMode::Install, arg);
         } else if (name == QLatin1String("list")) {
             SetMode(o, TMode::List, arg);
+        } else if (name == QLatin1String("verify")) {
+            SetMode(o, TMode::Verify, arg);
+        } else if (name == QLatin1String("repair")) {
+            SetMode(o, TMode::Repair, arg);
+        } else if (name == QLatin1String("full")) {
+            o.Full = true;
         } else if (name == QLatin1String("help")) {
             o.Mode = TMode::Help;
         } else if (name == QLatin1String("yes")) {
@@ -131,13 +138,15 @@ TConsoleOptions ParseConsoleOptions(const QStringList &Args)
         // The window takes its source from the command line too.
         const bool ours = !o.SettingsFile.isEmpty() || !o.Root.isEmpty() || !o.Temp.isEmpty() || !o.BackupDir.isEmpty()
                        || o.Components || o.Catalogs || o.NoBackup || o.Yes
-                       || !o.DownloadOnly.isEmpty();
+                       || !o.DownloadOnly.isEmpty() || o.Full;
         o.Error = ours ? QStringLiteral("Options need --unattended or --list") : QString();
     } else if (o.Error.isEmpty() && !unknown.isEmpty()) {
         o.Error = QStringLiteral("Unknown argument ") + unknown;
     }
-    if (!o.DownloadOnly.isEmpty() && o.Mode == TMode::List && o.Error.isEmpty())
+    if (!o.DownloadOnly.isEmpty() && o.Mode != TMode::Install && o.Error.isEmpty())
         o.Error = QStringLiteral("--download-only needs --unattended");
+    if (o.Full && o.Mode != TMode::Verify && o.Mode != TMode::Repair && o.Error.isEmpty())
+        o.Error = QStringLiteral("--full needs --verify or --repair");
     if (!o.BackupDir.isEmpty() && o.NoBackup && o.Error.isEmpty())
         o.Error = QStringLiteral("--backup and --no-backup contradict each other");
     return o;
@@ -151,11 +160,17 @@ QString CommandLineSource(const QString &Given)
 QString ConsoleUsage()
 {
     return QStringLiteral(
-        "Usage: ZVOV12Installer [--unattended | --list | --help] [options]\n"
+        "Usage: ZVOV12Installer [--unattended | --list | --verify | --repair | --help]\n"
+        "                       [options]\n"
         "  (no arguments)      the installation wizard's window\n"
         "  --unattended, -u    install without a window, with the choices of the settings\n"
         "                      file's Components section and the options below\n"
         "  --list              print the install list's components and catalogs with sizes\n"
+        "  --verify [--full]   check the installed files against the installation's\n"
+        "                      manifest (sizes and times, hashes where they changed; every\n"
+        "                      hash with --full)\n"
+        "  --repair [--full]   install again, without a window, the packages whose files\n"
+        "                      are missing or changed\n"
         "Options (Windows paths such as C:\\ZVOV12\\, or paths on this machine):\n"
         "  --settings FILE     the settings file (default: ZVOV12InstallSettings.ini beside\n"
         "                      the program); its Server section names the download server\n"
@@ -174,9 +189,10 @@ QString ConsoleUsage()
         "                      --source DIR installs from that copy with no network\n"
         "  --yes, -y           empty a temporary folder that is not empty, and back up into\n"
         "                      a folder that already holds a backup\n"
-        "Exit codes: 0 installed (or copied), 1 a step failed, 2 bad arguments, 3 install\n"
-        "list not loaded or not signed, 4 stopped (Ctrl-C), 5 choices refused before the\n"
-        "run, 6 another installer is running.\n");
+        "Exit codes: 0 installed (or copied, or verified), 1 a step failed, 2 bad\n"
+        "arguments, 3 install list not loaded or not signed, 4 stopped (Ctrl-C), 5 choices\n"
+        "refused before the run, 6 another installer is running, 7 files missing or\n"
+        "changed (--verify).\n");
 }
 
 } // namespace zvo

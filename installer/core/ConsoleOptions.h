@@ -17,10 +17,12 @@ enum class TExitCode {
     Stopped = 4,         // Ctrl-C (SIGINT or SIGTERM) stopped the run
     ChoicesRefused = 5,  // a folder check refused the choices before anything was installed
     AlreadyRunning = 6,  // another installer holds the single-instance lock
+    NotAsInstalled = 7,  // --verify found files missing or changed
 };
 
 struct TConsoleOptions {
-    enum class TMode { Window, Install, List, Help };
+    // Repair: an installation of the packages whose files are missing or changed.
+    enum class TMode { Window, Install, List, Verify, Repair, Help };
     TMode Mode = TMode::Window;
     QString SettingsFile;              // host or Windows path; empty: beside the program
     QString Root, Temp, BackupDir;     // Windows paths ("C:\ZVOV12\") or host paths
@@ -30,12 +32,14 @@ struct TConsoleOptions {
     bool Yes = false;                  // empty a filled temporary folder, write into a backup
     QString Source;                    // the one source instead of the settings file's
     QString DownloadOnly;              // copy the release tree into this folder, install nothing
+    bool Full = false;                 // --verify hashes every file
     QString Error;                     // why the arguments were refused
 };
 
 // `Args` without the program's name. "--unattended", "-u" and "/unattended" start a run
-// without the window; "--list" prints the components; options take "--name value" or
-// "--name=value".
+// without the window; "--list" prints the components; "--verify" checks the installed files
+// against the installation's manifest and "--repair" installs again the packages whose files
+// are not as installed; options take "--name value" or "--name=value".
 TConsoleOptions ParseConsoleOptions(const QStringList &Args);
 
 QString ConsoleUsage();

@@ -8,6 +8,7 @@
 #include "FtpClient.h"
 #include "FtpClientEvents.h"
 #include "InstallList.h"
+#include "InstallationCheck.h"
 #include "InstallLog.h"
 #include "InstallTable.h"
 #include "InstallerState.h"
@@ -249,6 +250,24 @@ public:
     {
         FLog.SwitchLogFile(false);
         FHost.SetEcho(FOptions.Mode != TConsoleOptions::TMode::List);
+        TComponentChoices choices = TComponentChoices::FromSettingsFile(FSettingsFile);
+        ApplyOptions(FOptions, choices);
+        if (FOptions.Mode == TConsoleOptions::TMode::Verify)
+            return VerifyInstallation(choices.V12Directory, FOptions.Full);
+        if (FOptions.Mode == TConsoleOptions::TMode::Repair) {
+            // Those packages alone, through the installation as always.
+            TExitCode end = TExitCode::Success;
+            const std::optional<QStringList> damaged =
+                PackagesToRepair(choices.V12Directory, FOptions.Full, end);
+            if (!damaged)
+                return end;
+            FOptions.Components = *damaged;
+            FOptions.Catalogs = QStringList();
+            ApplyOptions(FOptions, choices);
+            // What the check found, the run finds too: it fetches them again.
+            if (FOptions.Full)
+                FState.InstalledCheck = TCheckDepth::Full;
+        }
         if (!UseSources())
             return TExitCode::BadArguments;
         // A copy of the release takes the list and its signature where the server has them.
@@ -261,8 +280,6 @@ public:
         }
         if (!LoadInstallList(*FState.Sources, FTable, listDir, FState.Retry, copying))
             return TExitCode::ListNotLoaded;
-        TComponentChoices choices = TComponentChoices::FromSettingsFile(FSettingsFile);
-        ApplyOptions(FOptions, choices);
         TCheckTree tree;
         if (!ChooseComponents(FOptions, choices, FTable, tree))
             return TExitCode::BadArguments;
@@ -312,7 +329,7 @@ private:
         return ExitCodeOf(outcome);
     }
 
-    const TConsoleOptions &FOptions;
+    TConsoleOptions FOptions; // a repair chooses its packages itself
     QString FProgramFolder;
     QString FSettingsFile;
     TInstallerState FState;

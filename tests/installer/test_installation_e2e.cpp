@@ -244,7 +244,7 @@ TEST_F(installer_Installation, AWholeInstallationPutsThePackagesTheRootFileAndTh
         EXPECT_TRUE(after.contains(it.key())) << "removed: " << it.key().toStdString();
 }
 
-TEST_F(installer_Installation, ASecondInstallBacksUpTheFirstAndInstallsThePackagesAgain)
+TEST_F(installer_Installation, ASecondInstallBacksUpTheFirstAndInstallsAgainWhatChanged)
 {
     ExtractPackagesForReference();
     StartAndChoose(false);
@@ -274,11 +274,15 @@ TEST_F(installer_Installation, ASecondInstallBacksUpTheFirstAndInstallsThePackag
     EXPECT_EQ(ReadHost(backup + "/Programs/libeay32.dll"),
               ReadHost(FReference.path() + "/Programs/libeay32.dll"));
     EXPECT_TRUE(QFileInfo::exists(backup + "/INIFILES/ROOTDIRS.ini"));
-    // The packages are extracted over what is there: the installation is whole again.
+    // The packages of the changed launcher and of the user's database are extracted over
+    // what is there, the others are as they were installed: the installation is whole again.
     ExpectTreeAsPackages();
     const QStringList log = LogFileTexts(installLog);
     ExpectInOrder(log, {"CREATING BACKUP - THIS MAY TAKE A FEW MINUTES", "   Copying Database Files",
                         "CHECKING DOCUMENTATION SETTINGS"});
+    EXPECT_EQ(log.filter("Already installed, verified").size(), 46);
+    EXPECT_EQ(log.filter("Downloading:"),
+              QStringList({"      Downloading:UserDB.zip", "      Downloading:SarvelLauncher.zip"}));
     EXPECT_TRUE(log.filter("Backup Failed").isEmpty()) << log.join('\n').toStdString();
 }
 

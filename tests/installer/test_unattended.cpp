@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "FtpFixture.h"
 #include "HttpsTestServer.h"
+#include "InstallManifest.h"
 #include "SaveFile.h"
 
 #include "../tools/DemoSupport.h"
@@ -237,6 +238,68 @@ TEST_F(installer_Unattended, ACopyMadeWithDownloadOnlyInstallsWithNoNetwork)
     ExpectCatalogs();
 }
 
+// After an installation: --verify finds a deleted file and one of another size at once, one
+// changed with its size and time kept only with --full, and ends with 7 until a repair
+// fetched exactly the packages that hold them.
+TEST_F(installer_Unattended, VerifyTellsWhatIsNotAsInstalledAndRepairFetchesOnlyThosePackages)
+{
+    ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
+    Serve();
+    ASSERT_EQ(Run({"--unattended"}).Code, 0);
+    const TRun intact = Run({"--verify"});
+    EXPECT_EQ(intact.Code, 0) << intact.Err.toStdString();
+    const int files = int(zvo::test::FilesUnder(FReference.path()).size());
+    EXPECT_TRUE(intact.Out.contains(QString("All %1 files of 48 packages are as installed").arg(files)))
+        << intact.Out.toStdString();
+
+    // Three files of three packages, as the manifest has them.
+    const QString root = "C:\\ZVOV12\\";
+    TInstallManifest manifest(root);
+    manifest.Open();
+    QStringList damaged;
+    for (const TManifestPackage &package : manifest.Packages())
+        if (damaged.size() < 3)
+            damaged << manifest.FilesOf(package.NodePath).first().Path;
+    ASSERT_EQ(damaged.size(), 3);
+    const QString deleted = damaged[0], resized = damaged[1], samelook = damaged[2];
+    ASSERT_TRUE(QFile::remove(HostPath(deleted)));
+    QFile grown(HostPath(resized));
+    ASSERT_TRUE(grown.open(QIODevice::Append));
+    grown.write("!");
+    grown.close();
+    QFile same(HostPath(samelook));
+    ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+    const QDateTime time = same.fileTime(QFileDevice::FileModificationTime);
+    QByteArray bytes = same.readAll();
+    bytes[0] = char(bytes[0] ^ 1);
+    same.seek(0);
+    same.write(bytes);
+    same.flush(); // before the time is set back: a later write would change it again
+    same.setFileTime(time, QFileDevice::FileModificationTime);
+    same.close();
+
+    const TRun quick = Run({"--verify"});
+    EXPECT_EQ(quick.Code, 7);
+    EXPECT_TRUE(quick.Out.contains("   missing: " + deleted)) << quick.Out.toStdString();
+    EXPECT_TRUE(quick.Out.contains("   changed: " + resized));
+    EXPECT_FALSE(quick.Out.contains(samelook));
+    EXPECT_TRUE(quick.Out.contains("2 files of 2 packages are missing or changed"));
+    const TRun full = Run({"--verify", "--full"});
+    EXPECT_EQ(full.Code, 7);
+    EXPECT_TRUE(full.Out.contains("   changed: " + samelook)) << full.Out.toStdString();
+
+    const int fetchedBefore = Server().commandCount("RETR");
+    const TRun repair = Run({"--repair", "--full"});
+    EXPECT_EQ(repair.Code, 0) << repair.Err.toStdString() << repair.Out.toStdString();
+    EXPECT_EQ(Server().commandCount("RETR") - fetchedBefore, 1 + 3) << "the list, and the three";
+    EXPECT_EQ(repair.Out.count("Already installed, verified"), 0) << "only the damaged are chosen";
+    zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
+    EXPECT_EQ(Run({"--verify", "--full"}).Code, 0);
+    const TRun nothing = Run({"--repair"});
+    EXPECT_EQ(nothing.Code, 0);
+    EXPECT_TRUE(nothing.Out.contains("Nothing to repair"));
+}
+
 TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)
 {
     Serve();
@@ -288,8 +351,9 @@ TEST_F(installer_Unattended, RefusedChoicesEndItBeforeAnythingIsWritten)
 }
 
 // Ctrl-C during a download is a Stop: the run winds down through its clean-up, nothing
-// half-written stands under a real name, and the temporary folder is gone.
-TEST_F(installer_Unattended, CtrlCStopsTheRunCleanly)
+// half-written stands under a real name, and the temporary folder is gone. Run again, it
+// fetches only the packages the first did not install.
+TEST_F(installer_Unattended, CtrlCStopsTheRunCleanlyAndARunAgainFetchesOnlyTheRest)
 {
     ASSERT_EQ(zvo::test::ExtractPackagesForReference(FServerDir.path(), FReference.path()), 48);
     FtpsServerOptions slow;
@@ -301,7 +365,7 @@ TEST_F(installer_Unattended, CtrlCStopsTheRunCleanly)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             out += QString::fromUtf8(process.readAllStandardOutput());
-            return out.count("Downloading:") >= 3;
+            return out.count("Direct Extract to") >= 2; // two installed, the next coming
         },
         60000))
         << out.toStdString();
@@ -331,4 +395,12 @@ TEST_F(installer_Unattended, CtrlCStopsTheRunCleanly)
         ASSERT_TRUE(installed.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly));
         EXPECT_EQ(installed.readAll(), reference.readAll());
     }
+
+    Serve(); // a server at its normal pace
+    const TRun again = Run({"-u"});
+    ASSERT_EQ(again.Code, 0) << again.Err.toStdString();
+    const int installed = int(again.Out.count("Already installed, verified"));
+    EXPECT_GE(installed, 2) << "the packages the stopped run installed";
+    EXPECT_EQ(Server().commandCount("RETR"), 1 + 48 - installed) << "the list, and the rest";
+    zvo::test::ExpectTreeAsPackages(FReference.path(), FDrive.Host("ZVOV12"));
 }

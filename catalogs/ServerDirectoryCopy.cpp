@@ -10,6 +10,7 @@
 #include "InputPacer.h"
 #include "InstallerState.h"
 #include "RunRetry.h"
+#include "Sha256.h"
 #include "WinPath.h"
 
 namespace zvo {
@@ -138,6 +139,8 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
         if (FAhead->Take(ServerDir, Entry.FileName, LocalPath,
                          [this] { return TInputPacer(FHost, FState).Pace(true); })) {
             LogSourceOf(Entry.FileName, *FAhead, FState, FLog);
+            // Checked against Sha256 when there is one; an unchecked folder's file is read.
+            FState.Written.Add(LocalPath, Sha256.isEmpty() ? FileSha256Hex(LocalPath) : Sha256);
             return;
         }
         if (FState.Abort)
@@ -145,8 +148,9 @@ void TServerDirectoryCopy::Fetch(const TFtpListItem &Entry, const QString &Serve
         FAhead->StartAfter(ServerDir, Entry.FileName);
     }
     TSourceRetry retry = RunSourceRetry(FClient, FState, FHost, FLog);
-    retry.Get(ServerDir, Entry, LocalPath, TDurability::Durable, Sha256);
+    const QString digest = retry.Get(ServerDir, Entry, LocalPath, TDurability::Durable, Sha256);
     LogSourceOf(Entry.FileName, retry, FState, FLog);
+    FState.Written.Add(LocalPath, digest);
 }
 
 } // namespace zvo

@@ -1,6 +1,16 @@
 #include "ExtractedFiles.h"
 
+#include "FileSystem.h"
+
+#include <QFileInfo>
+
 namespace zvo {
+
+void TExtractedFiles::Add(const QString &WinPath, const QString &Sha256)
+{
+    const QFileInfo info(HostPath(WinPath));
+    FFiles.append({WinPath, info.size(), info.lastModified().toSecsSinceEpoch(), Sha256});
+}
 
 void TExtractedFiles::FileStarted(const QString &WinTarget)
 {

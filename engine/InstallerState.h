@@ -2,6 +2,7 @@
 // The installer window's run state that the engine reads and writes. The window owns it and
 // the engine holds it by reference; Processing and Abort are the only coordination between
 // the wizard and a run.
+#include "ExtractedFiles.h"
 #include "FolderListings.h"
 #include "FtpListing.h"
 #include "ManifestCheck.h"
@@ -35,6 +36,8 @@ struct TInstallerState {
     std::shared_ptr<TSourceChain> Sources;
     // The record of what the run installs, open while it runs; none: nothing is recorded.
     std::shared_ptr<TInstallManifest> Manifest;
+    // The files the item under way (a package, a catalog) has written so far, for the manifest.
+    TExtractedFiles Written;
     // How a package in the manifest is found still installed, and so not fetched again.
     TCheckDepth InstalledCheck = TCheckDepth::SizeAndTime;
 };

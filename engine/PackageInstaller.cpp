@@ -158,6 +158,7 @@ bool TPackageInstaller::InstallRows(const QList<int> &Rows)
         if (FAhead)
             FAhead->SetUpcoming(UpcomingAfter(row), FAheadConnections);
         FState.Meter.BeginItem(rec.ZipName);
+        FState.Written.Clear();
         bool installed = false;
         try {
             installed = DownloadAndInstall(rec.ServerPath, rec.DestPath, {rec.ZipName}, false,
@@ -337,7 +338,6 @@ bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
 {
     FLog.AddToLog(SP6 + "Direct Extract to " + DestPath);
     FHost.ProcessMessages();
-    FExtracted.Clear();
     FExtractedWhole = false;
     try {
         TZipReader zip(L);
@@ -346,7 +346,7 @@ bool TPackageInstaller::Extract(const QString &L, const QString &DestPath)
             [this](const QString &entry, qint64 done, qint64 size) {
                 return ZipProgress(entry, done, size);
             },
-            &FExtracted);
+            &FState.Written);
         FExtractedWhole = true;
         return true;
     } catch (const std::exception &e) {
@@ -390,7 +390,7 @@ void TPackageInstaller::RecordInstalled(const TInstallRecord &Rec)
     try {
         FState.Manifest->Record(
             {Rec.NodePath, Rec.ZipName, Rec.SHA256, Rec.Updated.toString(Qt::ISODate)},
-            FExtracted.Files());
+            FState.Written.Files());
     } catch (const std::exception &e) {
         // The package is installed all the same: only the record of it is missing.
         FLog.AddToLog(SP6 + "The installation manifest could not take " + Rec.ZipName);

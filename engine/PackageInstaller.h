@@ -3,7 +3,6 @@
 // download server into the temporary download folder and extracts them straight into their
 // destination; a file that is not a ZIP archive is copied instead, newer files only. Progress
 // and input go through the host, boxes through the dialog service, lines into the log.
-#include "ExtractedFiles.h"
 #include "FtpListing.h"
 #include "InputPacer.h"
 
@@ -123,7 +122,6 @@ private:
     static QString ZipProgressText(const QString &EntryName, qint64 Position, qint64 Size);
 
     QString FLastFailure;
-    TExtractedFiles FExtracted; // of the last extraction
     bool FExtractedWhole = false; // the last package was extracted, not copied
     QMap<int, bool> FInstalled; // rows asked of AlreadyInstalled, and its answer
     QList<int> FRunOrder;

@@ -27,11 +27,11 @@ TModalResult ShowMessageDlg(const QString &Msg, const TMsgDlgButtons &Buttons,
 }
 
 TModalResult ShowCaptionDlg(const QString &Msg, const TMsgDlgButtons &Buttons,
-                            TMsgDlgBtn DefaultButton, const QStringList &Captions)
+                            TMsgDlgBtn DefaultButton, const QStringList &Captions, TMsgDlgType Kind)
 {
     TMessageRequest r;
     r.Text = Msg;
-    r.Kind = TMsgDlgType::mtConfirmation;
+    r.Kind = Kind;
     r.Buttons = Buttons;
     r.DefaultButton = DefaultButton;
     r.Captions = Captions.mid(0, Buttons.size());

@@ -16,7 +16,8 @@ TModalResult ShowMessageDlg(const QString &Msg, const TMsgDlgButtons &Buttons,
                             TMsgDlgBtn DefaultButton, TMsgDlgType Kind);
 // A modal question whose buttons show Captions in order; the result is the button's own.
 TModalResult ShowCaptionDlg(const QString &Msg, const TMsgDlgButtons &Buttons,
-                            TMsgDlgBtn DefaultButton, const QStringList &Captions);
+                            TMsgDlgBtn DefaultButton, const QStringList &Captions,
+                            TMsgDlgType Kind = TMsgDlgType::mtConfirmation);
 // The error box of the family: text, OK.
 void ShowErrorDlg(const QString &Msg);
 

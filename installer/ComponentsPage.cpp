@@ -99,6 +99,19 @@ void TComponentsPage::SetScripter(bool ticked)
     FckbxPgmScripter->setChecked(ticked);
 }
 
+void TComponentsPage::TickOnly(const QStringList &NodePaths)
+{
+    SetProgramsTicked(true);
+    SetSarvel(true);
+    TComponentTreeView &tree = *FcktvComponents;
+    tree.SetAllStates(TCheckState::Unchecked);
+    for (const QString &path : NodePaths) {
+        const int node = tree.Model().FindNode(path);
+        if (node >= 0 && tree.Model().State(node) != TCheckState::Checked)
+            tree.Toggle(node);
+    }
+}
+
 void TComponentsPage::ckbxPgmSarvelClick()
 {
     TComponentTreeView &tree = *FcktvComponents;

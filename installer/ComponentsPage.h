@@ -28,6 +28,9 @@ public:
     void SetScripter(bool ticked);
 
     TComponentTreeView &Tree() { return *FcktvComponents; }
+    // The program group and Sarvel's box ticked and, in the tree, the nodes at these paths
+    // alone, each ticked as a click would; a path the tree does not have is passed over.
+    void TickOnly(const QStringList &NodePaths);
 
 private:
     void ckbxPgmSarvelClick();

@@ -24,6 +24,7 @@
 #include "SelectionControls.h"
 #include "ShellOpen.h"
 #include "SourceFolderChoice.h"
+#include "VerifyInstallation.h"
 #include "WelcomePage.h"
 #include "WholeRun.h"
 #include "WinPath.h"
@@ -73,6 +74,7 @@ TfrmZVOV12Installer::TfrmZVOV12Installer(const QString &ProgramFolder)
     CreateControls();
     FOptionChecks = std::make_unique<TOptionChecks>(*this);
     FSelection = std::make_unique<TSelectionControls>(*this);
+    FVerify = std::make_unique<TVerifyInstallation>(*this);
     FSettings = std::make_unique<TInstallerSettings>(*this, FProgramFolder + SettingsFileName);
     // Until StartUp has loaded the list, the controls hold no choices worth storing.
     FSettings->SetComponentsActive(false);
@@ -309,6 +311,11 @@ void TfrmZVOV12Installer::keyPressEvent(QKeyEvent *event)
 void TfrmZVOV12Installer::ResetWizard()
 {
     FWizard->ResetWizard();
+}
+
+void TfrmZVOV12Installer::MoveWizardTo(TWizardPage Page)
+{
+    FWizard->MoveTo(Page);
 }
 
 bool TfrmZVOV12Installer::LoadInstallList()

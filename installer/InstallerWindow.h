@@ -35,6 +35,7 @@ class TInstallerSettings;
 class TOptionChecks;
 class TRunProgressPanel;
 class TSelectionControls;
+class TVerifyInstallation;
 class TWelcomePage;
 class TWizardBar;
 class TWizardFlow;
@@ -95,6 +96,8 @@ public:
 
     // Operations of the window; the wizard's live in TWizardFlow.
     void ResetWizard();
+    // Straight to a page before the confirmation, as if walked there with Next.
+    void MoveWizardTo(TWizardPage Page);
     bool LoadInstallList();
     // The list read into Into instead of the window's table.
     bool LoadInstallList(TInstallTable &Into);
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<TWizardFlow> FWizard;
     std::unique_ptr<TOptionChecks> FOptionChecks;
     std::unique_ptr<TSelectionControls> FSelection;
+    std::unique_ptr<TVerifyInstallation> FVerify;
     std::unique_ptr<TInstallerSettings> FSettings;
     TAppearance *FAppearance = nullptr;
     QStackedWidget *FnbkMain = nullptr;

@@ -3,19 +3,41 @@
 #include "Appearance.h"
 #include "DirectoryEdit.h"
 #include "ImageList.h"
+#include "InstallManifest.h"
 #include "InstallerPages.h"
 #include "OptionChecks.h"
+#include "WinPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zvo {
 
 using namespace InstallerPages;
+
+namespace {
+
+// Hidden until the v12 root folder holds an installation's record.
+QPushButton *VerifyButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("Verify installation"), parent);
+    button->setObjectName(QStringLiteral("btnVerify"));
+    button->setToolTip(HintText("Check the files installed in the v12 root folder \ragainst the record "
+                                "the installation made."));
+    // Its room is kept while it is hidden, so its row does not shift as the folder is typed.
+    QSizePolicy keepRoom = button->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(keepRoom);
+    button->hide();
+    return button;
+}
+
+} // namespace
 
 TWelcomePage::TWelcomePage(TVirtualImageList &images, QWidget *parent)
     : TInstallerPage(TWizardPage::Welcome, QStringLiteral("tsWelcome"), parent)
@@ -59,6 +81,10 @@ TWelcomePage::TWelcomePage(TVirtualImageList &images, QWidget *parent)
                                 "Check to create a desktop icon \rfor the ZVO Sarvel Launcher", this);
     FckbxStartMenuIcon = CheckBox(QStringLiteral("Start Menu Item"), QStringLiteral("ckbxStartMenuIcon"),
                                   "Check to put the ZVO Sarvel Launcher\ron the Start menu.", this);
+    FbtnVerify = VerifyButton(this);
+
+    connect(FbtnVerify, &QPushButton::clicked, this, &TWelcomePage::VerifyClicked);
+    connect(FflxV12Directory, &QLineEdit::textChanged, this, [this] { ShowVerifyButton(); });
 
     // Cancel in the picker keeps what the field held.
     for (TDirectoryEdit *field : {FflxV12Directory, FflxV10Directory, FflxTempDir})
@@ -81,6 +107,7 @@ TWelcomePage::TWelcomePage(TVirtualImageList &images, QWidget *parent)
     icons->addSpacing(16);
     icons->addWidget(FckbxStartMenuIcon);
     icons->addStretch(1);
+    icons->addWidget(FbtnVerify);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 6, 10, 6);
@@ -95,6 +122,12 @@ TWelcomePage::TWelcomePage(TVirtualImageList &images, QWidget *parent)
 QString TWelcomePage::V12Directory() const
 {
     return FflxV12Directory->text();
+}
+
+QString TWelcomePage::V12Root() const
+{
+    const QString dir = TrimText(V12Directory());
+    return dir.isEmpty() ? dir : IncludeTrailingBackslash(dir);
 }
 
 void TWelcomePage::SetV12Directory(const QString &dir)
@@ -135,6 +168,18 @@ bool TWelcomePage::StartMenuIcon() const
 void TWelcomePage::Initialise()
 {
     SetV12Directory(QStringLiteral("C:\\ZVOV12\\"));
+}
+
+void TWelcomePage::showEvent(QShowEvent *event)
+{
+    ShowVerifyButton();
+    TInstallerPage::showEvent(event);
+}
+
+void TWelcomePage::ShowVerifyButton()
+{
+    const QString root = V12Root();
+    FbtnVerify->setVisible(!root.isEmpty() && TInstallManifest::ExistsFor(root));
 }
 
 } // namespace zvo

@@ -40,6 +40,17 @@ void TWizardFlow::NavigateBeforeConfirm(TMove Move, TWizardPage Page)
         Page = NextPage(Page);
     else
         Page = TWizardPage::Welcome;
+    Arrive(Page);
+}
+
+void TWizardFlow::MoveTo(TWizardPage Page)
+{
+    if (!w.State().Processing && Page < TWizardPage::Confirm)
+        Arrive(Page);
+}
+
+void TWizardFlow::Arrive(TWizardPage Page)
+{
     w.ShowPage(Page);
     TWizardBar &bar = w.Bar();
     bar.SetPreviousEnabled(Page > TWizardPage::Welcome);

@@ -26,6 +26,9 @@ public:
 
     // The click of btnPrevious or btnNext, or the return to the first page.
     void Navigate(TMove Move);
+    // Straight to a page before the confirmation, the bar set as if the user had walked
+    // there with Next; nothing while a run is under way.
+    void MoveTo(TWizardPage Page);
     void ResetWizard();
     void btnCancelClick();
     // What the status panel says once a run is over.
@@ -33,6 +36,8 @@ public:
 
 private:
     void NavigateBeforeConfirm(TMove Move, TWizardPage Page);
+    // The page shown, with the bar set for it, on the way up to the confirmation.
+    void Arrive(TWizardPage Page);
     void NavigateFromConfirm(TMove Move, TWizardPage Page);
     void InstallClick();
     // The run's outcome; an error it did not handle is shown here, after its clean-up.

@@ -20,8 +20,9 @@ struct TManifestFile {
 
 struct TManifestPackage {
     QString NodePath;   // the package's node in the component tree: its key
-    QString ZipName;
-    QString ListSha256; // its checksum in the list it was installed from; empty: none
+    QString ZipName;    // a catalog's: its server folder
+    QString ListSha256; // its checksum in the list it was installed from (a catalog's: that of
+                        // its folder's checksum list); empty: none
     QString Updated;    // its date in that list, as ISO text
 };
 

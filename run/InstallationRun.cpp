@@ -336,6 +336,7 @@ bool TInstallationRun::CopyCatalogs()
         if (catalog.Selected) {
             FLog.AddToLog(step.Header);
             FState.Meter.BeginItem(step.NodePath);
+            FState.Written.Clear();
             const QString dir = TrimText(catalog.Dir);
             bool copied = false;
             switch (step.Routine) {
@@ -350,6 +351,7 @@ bool TInstallationRun::CopyCatalogs()
                 break;
             }
             FState.Meter.EndItem();
+            RecordCatalog(step);
             if (copied)
                 FLog.AddToLog(step.SuccessLine, true);
             else
@@ -359,6 +361,23 @@ bool TInstallationRun::CopyCatalogs()
             return false;
     }
     return true;
+}
+
+void TInstallationRun::RecordCatalog(const TCatalogStep &Step)
+{
+    // What landed of it, whether or not all of it did: a check tells what is missing.
+    if (!FState.Manifest || FState.Written.Files().isEmpty())
+        return;
+    const int row = FTable.FindNodePath(Step.NodePath);
+    const TInstallRecord rec = row >= 0 ? FTable.Record(row) : TInstallRecord();
+    try {
+        FState.Manifest->Record({Step.NodePath, Step.ServerPath, rec.SHA256SUMS.value(QString()),
+                                 rec.Updated.toString(Qt::ISODate)},
+                                FState.Written.Files());
+    } catch (const std::exception &e) {
+        FLog.AddToLog(SP3 + QStringLiteral("The installation manifest could not take ")
+                      + Step.NodePath + QStringLiteral(": ") + ErrorMessage(e));
+    }
 }
 
 bool TInstallationRun::CopyCatalog(const QString &ServerPath, const QString &DestDir)

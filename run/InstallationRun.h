@@ -12,6 +12,7 @@
 namespace zvo {
 
 class TCatalogDownloads;
+struct TCatalogStep;
 class TSourceChain;
 class TFtpClient;
 class TInstallLog;
@@ -53,6 +54,8 @@ private:
     void CheckSSLLibraryFiles();
     void CreateLauncherShortcuts();
     bool CopyCatalogs();
+    // The catalog's files as they landed, into the manifest.
+    void RecordCatalog(const TCatalogStep &Step);
     // The stop check: true (and the outcome Stopped, logged once) when the user pressed Stop.
     bool Stopped();
     // Ends the outcome with an error the run does not handle itself, and logs it.

@@ -261,8 +261,7 @@ public:
                 PackagesToRepair(choices.V12Directory, FOptions.Full, end);
             if (!damaged)
                 return end;
-            FOptions.Components = *damaged;
-            FOptions.Catalogs = QStringList();
+            ChooseRepairs(*damaged);
             ApplyOptions(FOptions, choices);
             // What the check found, the run finds too: it fetches them again.
             if (FOptions.Full)
@@ -316,6 +315,20 @@ private:
             return false;
         FState.Sources = TSourceChain::Of(list, FClient);
         return true;
+    }
+
+    // The packages and catalogs of these node paths alone.
+    void ChooseRepairs(const QStringList &nodePaths)
+    {
+        FOptions.Components = QStringList();
+        FOptions.Catalogs = QStringList();
+        for (const QString &node : nodePaths) {
+            const qsizetype catalog = CatalogNodePaths.indexOf(node);
+            if (catalog >= 0)
+                FOptions.Catalogs->append(CatalogNames().at(catalog));
+            else
+                FOptions.Components->append(node);
+        }
     }
 
     TExitCode Ended(const QString &what, const TRunOutcome &outcome)

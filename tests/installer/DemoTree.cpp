@@ -61,7 +61,8 @@ void ExpectManifestAsPackages(const QString &referenceHostDir, const QString &ro
     QMap<QString, TManifestFile> recorded; // lower case, with "/", under the root
     for (const TManifestPackage &package : manifest.Packages())
         for (const TManifestFile &file : manifest.FilesOf(package.NodePath))
-            recorded.insert(file.Path.mid(root.size()).replace('\\', '/').toLower(), file);
+            if (file.Path.startsWith(root, Qt::CaseInsensitive)) // not a catalog's
+                recorded.insert(file.Path.mid(root.size()).replace('\\', '/').toLower(), file);
     const QStringList expected = FilesUnder(referenceHostDir);
     EXPECT_EQ(recorded.size(), expected.size());
     for (const QString &file : expected) {

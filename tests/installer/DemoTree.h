@@ -16,7 +16,7 @@ int ExtractPackagesForReference(const QString &serverHostDir, const QString &ref
 void ExpectTreeAsPackages(const QString &referenceHostDir, const QString &rootHostDir);
 
 // The root's installation manifest records every file of the reference, with its size and
-// SHA-256, and nothing else.
+// SHA-256, and nothing else under the root.
 void ExpectManifestAsPackages(const QString &referenceHostDir, const QString &rootHostDir);
 
 // A file's bytes; empty when it cannot be read.

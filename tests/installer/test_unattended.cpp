@@ -300,6 +300,30 @@ TEST_F(installer_Unattended, VerifyTellsWhatIsNotAsInstalledAndRepairFetchesOnly
     EXPECT_TRUE(nothing.Out.contains("Nothing to repair"));
 }
 
+// A catalog's files are in the record as a package's are: one deleted is told under the
+// catalog, and a repair copies that catalog again.
+TEST_F(installer_Unattended, ACatalogIsVerifiedAndRepairedAsAPackageIs)
+{
+    Serve();
+    ChooseCatalogs();
+    ASSERT_EQ(Run({"--unattended", "--components=", "--catalogs", "RIZOV3"}).Code, 0);
+    const QString lost = FDrive.Host("Cats/RIZOV3/RIZOV3_01.dat");
+    const QByteArray bytes = ReadHost(lost);
+    ASSERT_TRUE(QFile::remove(lost));
+
+    const TRun verify = Run({"--verify"});
+    EXPECT_EQ(verify.Code, 7);
+    EXPECT_TRUE(verify.Out.contains("RIZOV3\\ (/STARCATS/RIZOV3): 1 missing, 0 changed\n"
+                                    "   missing: C:\\Cats\\RIZOV3\\RIZOV3_01.dat\n"))
+        << verify.Out.toStdString();
+    const TRun repair = Run({"--repair"});
+    EXPECT_EQ(repair.Code, 0) << repair.Err.toStdString();
+    EXPECT_TRUE(repair.Out.contains("RIZOV3 copied"));
+    EXPECT_FALSE(repair.Out.contains("PROCESSING:"));
+    EXPECT_EQ(ReadHost(lost), bytes);
+    EXPECT_EQ(Run({"--verify", "--full"}).Code, 0);
+}
+
 TEST_F(installer_Unattended, ListPrintsTheComponentsAndCatalogsWithSizes)
 {
     Serve();

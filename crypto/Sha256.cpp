@@ -37,22 +37,37 @@ QString TSha256::FinalHex()
         QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
 }
 
-QString FileSha256Hex(const QString &winPath)
+namespace {
+
+// The digest of the file at HostFile; Name is how an error names it.
+QString DigestOf(const QString &HostFile, const QString &Name)
 {
-    QFile file(HostPath(winPath));
+    QFile file(HostFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw EZVOError(QStringLiteral("Cannot read %1: %2").arg(winPath, file.errorString()));
+        throw EZVOError(QStringLiteral("Cannot read %1: %2").arg(Name, file.errorString()));
     TSha256 sha;
     QByteArray piece(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(piece.data(), piece.size());
         if (got < 0)
-            throw EZVOError(QStringLiteral("Cannot read %1: %2").arg(winPath, file.errorString()));
+            throw EZVOError(QStringLiteral("Cannot read %1: %2").arg(Name, file.errorString()));
         if (got == 0)
             break;
         sha.Add(piece.constData(), got);
     }
     return sha.FinalHex();
+}
+
+} // namespace
+
+QString FileSha256Hex(const QString &winPath)
+{
+    return DigestOf(HostPath(winPath), winPath);
+}
+
+QString HostFileSha256Hex(const QString &hostPath)
+{
+    return DigestOf(hostPath, hostPath);
 }
 
 QString NormalizedSha256Hex(const QString &text)

@@ -27,6 +27,8 @@ private:
 
 // The file's digest (a Windows path) as lower-case hex; EZVOError when it cannot be read.
 QString FileSha256Hex(const QString &winPath);
+// The same for a path on this machine, for a caller that has it already.
+QString HostFileSha256Hex(const QString &hostPath);
 
 // A checksum as a list or a user wrote it: 64 hex digits, either case, blanks around allowed.
 // Returns it in lower case, or empty when it is not one.

@@ -88,6 +88,14 @@ void TInstallLog::SaveLog()
         throw ELogFileError(QStringLiteral("Cannot write the log file %1").arg(FLogNameValue));
 }
 
+void TInstallLog::SaveLogAndTell()
+{
+    SaveLog();
+    if (FileExists(FLogNameValue))
+        ShowMessageDlg(QStringLiteral("Log file saved as ") + FLogNameValue, {TMsgDlgBtn::mbOK},
+                       TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
+}
+
 void TInstallLog::SwitchLogFile(bool Install)
 {
     if (!IsEmpty())

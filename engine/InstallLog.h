@@ -44,6 +44,8 @@ public:
     void AppendLines(const QStringList &Lines);
     void Clear();
     void SaveLog();
+    // As a run ends: saved, and where told in a box.
+    void SaveLogAndTell();
     void SwitchLogFile(bool Install);
     void OfferLogView();
 

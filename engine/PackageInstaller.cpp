@@ -238,22 +238,8 @@ bool TPackageInstaller::DownloadAndInstall(const QString &ServerPath, const QStr
 
 bool TPackageInstaller::ListFolder(const QString &ServerPath, QList<TFtpListItem> &Items)
 {
-    // Each folder is listed once in a run, by whichever connection comes to it first: its
-    // packages (and a catalog's zones) share the listing.
-    if (FState.Listings.Find(ServerPath, Items))
-        return true;
-    if (FUnlisted.contains(ServerPath))
-        return false;
-    TSourceRetry retry = SourceRetry();
-    if (retry.List(ServerPath, Items)) {
-        FState.Listings.Keep(ServerPath, Items);
-        return true;
-    }
-    FUnlisted.insert(ServerPath);
-    FLog.AddToLog(SP6 + RunSources(FState, FClient).Name(retry.LastSource())
-                  + " lists no folders: the files of " + ServerPath
-                  + " are asked for by their names in the list");
-    return false;
+    // Its packages (and a catalog's zones) share one listing, whichever connection made it.
+    return ListRunFolder(ServerPath, Items, FClient, FState, FHost, FLog);
 }
 
 TSourceRetry TPackageInstaller::SourceRetry()

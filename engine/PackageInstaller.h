@@ -125,7 +125,6 @@ private:
     bool FExtractedWhole = false; // the last package was extracted, not copied
     QMap<int, bool> FInstalled; // rows asked of AlreadyInstalled, and its answer
     QList<int> FRunOrder;
-    QSet<QString> FUnlisted; // server folders whose source lists nothing
     std::shared_ptr<TAheadFetches> FAhead; // the run's
     int FAheadConnections = 0;
     TFtpClient &FClient;

@@ -32,6 +32,25 @@ TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server)
     return *State.Sources;
 }
 
+bool ListRunFolder(const QString &ServerDir, QList<TFtpListItem> &Items, TFtpClient &Server,
+                   TInstallerState &State, TInstallerHost &Host, TInstallLog &Log)
+{
+    if (State.Listings.Find(ServerDir, Items))
+        return true;
+    if (State.Listings.Unlisted(ServerDir))
+        return false;
+    TSourceRetry retry = RunSourceRetry(Server, State, Host, Log);
+    if (retry.List(ServerDir, Items)) {
+        State.Listings.Keep(ServerDir, Items);
+        return true;
+    }
+    State.Listings.KeepUnlisted(ServerDir);
+    Log.AddToLog(SP6 + RunSources(State, Server).Name(retry.LastSource())
+                 + " lists no folders: the files of " + ServerDir
+                 + " are asked for by their names in the list");
+    return false;
+}
+
 std::shared_ptr<TAheadFetches> RunAheadFetches(TInstallerState &State, TFtpClient &Server)
 {
     const TSourceChain &sources = RunSources(State, Server);

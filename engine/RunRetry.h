@@ -18,6 +18,11 @@ struct TInstallerState;
 TSourceChain &RunSources(TInstallerState &State, TFtpClient &Server);
 TSourceRetry RunSourceRetry(TFtpClient &Server, TInstallerState &State, TInstallerHost &Host,
                             TInstallLog &Log);
+// ServerDir's listing, made once per run whichever step or connection asks first. False when
+// the first source left lists no folders (a web server): the log says so once per folder,
+// and the caller asks for the files by their names.
+bool ListRunFolder(const QString &ServerDir, QList<TFtpListItem> &Items, TFtpClient &Server,
+                   TInstallerState &State, TInstallerHost &Host, TInstallLog &Log);
 // The run's early fetches (State.Ahead), over the first of its sources left; none when no
 // source is left.
 std::shared_ptr<TAheadFetches> RunAheadFetches(TInstallerState &State, TFtpClient &Server);

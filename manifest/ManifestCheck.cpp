@@ -4,12 +4,13 @@
 #include "Sha256.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace zvo {
 
 namespace {
 
-// Whether the file at WinPath is the one recorded; false when it is missing too.
+// Whether the file Info describes is the one recorded.
 bool AsInstalled(const TManifestFile &File, const QFileInfo &Info, TCheckDepth Depth)
 {
     const bool sameLook = Info.size() == File.Size
@@ -18,19 +19,40 @@ bool AsInstalled(const TManifestFile &File, const QFileInfo &Info, TCheckDepth D
         return true;
     // A file touched but not changed is still the one installed.
     try {
-        return Info.size() == File.Size && FileSha256Hex(File.Path) == File.Sha256;
+        return Info.size() == File.Size && HostFileSha256Hex(Info.filePath()) == File.Sha256;
     } catch (const EZVOError &) {
         return false; // it cannot be read: it cannot be vouched for
     }
 }
 
+// Where recorded files lie on this machine. The drive table finds each name of a path
+// without regard to case, a few lookups per name: the folders, which many files share, are
+// found once, and a file's own name is taken as recorded unless it is not there so.
+class THostFiles {
+public:
+    QFileInfo Of(const QString &WinPath)
+    {
+        const qsizetype cut = WinPath.lastIndexOf('\\');
+        const QString folder = WinPath.left(cut);
+        auto known = FFolders.constFind(folder);
+        if (known == FFolders.constEnd())
+            known = FFolders.insert(folder, HostPath(folder));
+        const QFileInfo direct(known.value() + '/' + WinPath.mid(cut + 1));
+        return direct.exists() ? direct : QFileInfo(HostPath(WinPath));
+    }
+
+private:
+    QHash<QString, QString> FFolders;
+};
+
 TPackageCheck CheckFiles(const TInstallManifest &Manifest, const TManifestPackage &Package,
-                         TCheckDepth Depth, const std::function<void()> &FileDone)
+                         TCheckDepth Depth, THostFiles &Files,
+                         const std::function<void()> &FileDone)
 {
     TPackageCheck check{Package, 0, {}, {}};
     for (const TManifestFile &file : Manifest.FilesOf(Package.NodePath)) {
         ++check.Files;
-        const QFileInfo info(HostPath(file.Path));
+        const QFileInfo info = Files.Of(file.Path);
         if (!info.isFile())
             check.Missing << file.Path;
         else if (!AsInstalled(file, info, Depth))
@@ -46,7 +68,8 @@ TPackageCheck CheckFiles(const TInstallManifest &Manifest, const TManifestPackag
 TPackageCheck CheckPackage(const TInstallManifest &Manifest, const TManifestPackage &Package,
                            TCheckDepth Depth)
 {
-    return CheckFiles(Manifest, Package, Depth, {});
+    THostFiles files;
+    return CheckFiles(Manifest, Package, Depth, files, {});
 }
 
 QList<TPackageCheck> CheckInstallation(const TInstallManifest &Manifest, TCheckDepth Depth,
@@ -58,8 +81,9 @@ QList<TPackageCheck> CheckInstallation(const TInstallManifest &Manifest, TCheckD
         if (Progress)
             Progress(++checked);
     };
+    THostFiles files;
     for (const TManifestPackage &package : Manifest.Packages())
-        checks << CheckFiles(Manifest, package, Depth, fileDone);
+        checks << CheckFiles(Manifest, package, Depth, files, fileDone);
     return checks;
 }
 

@@ -24,6 +24,19 @@ void TFolderListings::Clear()
 {
     std::lock_guard<std::mutex> lock(FMutex);
     FListings.clear();
+    FUnlisted.clear();
+}
+
+void TFolderListings::KeepUnlisted(const QString &ServerDir)
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    FUnlisted.insert(ServerDir);
+}
+
+bool TFolderListings::Unlisted(const QString &ServerDir) const
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FUnlisted.contains(ServerDir);
 }
 
 QList<TFtpListItem> TFolderListings::ListOnce(TSourceClient &Client, const QString &ServerDir)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <mutex>
 
@@ -18,6 +19,9 @@ public:
     bool Find(const QString &ServerDir, QList<TFtpListItem> &Items) const;
     void Keep(const QString &ServerDir, const QList<TFtpListItem> &Items);
     void Clear();
+    // ServerDir's source lists no folders (a web server): its files go by their names.
+    void KeepUnlisted(const QString &ServerDir);
+    bool Unlisted(const QString &ServerDir) const;
     // The listing of ServerDir, from here or, the first time, from the source. Raises what
     // the client raises.
     QList<TFtpListItem> ListOnce(TSourceClient &Client, const QString &ServerDir);
@@ -25,6 +29,7 @@ public:
 private:
     mutable std::mutex FMutex;
     QMap<QString, QList<TFtpListItem>> FListings;
+    QSet<QString> FUnlisted;
 };
 
 } // namespace zvo

@@ -429,10 +429,7 @@ void TInstallationRun::CleanUp()
     }
     FState.Processing = false;
     FState.Abort = false;
-    FLog.SaveLog();
-    if (FileExists(FLog.FLogName()))
-        ShowMessageDlg(QStringLiteral("Log file saved as ") + FLog.FLogName(), {TMsgDlgBtn::mbOK},
-                       TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
+    FLog.SaveLogAndTell();
     if (disconnectError)
         std::rethrow_exception(disconnectError);
 }

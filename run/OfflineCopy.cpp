@@ -199,20 +199,7 @@ bool TOfflineCopy::CopyFile(const QString &ServerDir, const QString &Name, const
 
 bool TOfflineCopy::ListOf(const QString &ServerDir, QList<TFtpListItem> &Items)
 {
-    if (FState.Listings.Find(ServerDir, Items))
-        return true;
-    if (FUnlisted.contains(ServerDir))
-        return false;
-    TSourceRetry retry = RunSourceRetry(FClient, FState, FHost, FLog);
-    if (retry.List(ServerDir, Items)) {
-        FState.Listings.Keep(ServerDir, Items);
-        return true;
-    }
-    FUnlisted.insert(ServerDir);
-    FLog.AddToLog(SP6 + RunSources(FState, FClient).Name(retry.LastSource())
-                  + " lists no folders: the files of " + ServerDir
-                  + " are asked for by their names in the list");
-    return false;
+    return ListRunFolder(ServerDir, Items, FClient, FState, FHost, FLog);
 }
 
 TFtpListItem TOfflineCopy::EntryOf(const QString &ServerDir, const QString &Name)
@@ -279,10 +266,7 @@ void TOfflineCopy::CleanUp()
     }
     FState.Processing = false;
     FState.Abort = false;
-    FLog.SaveLog();
-    if (FileExists(FLog.FLogName()))
-        ShowMessageDlg(QStringLiteral("Log file saved as ") + FLog.FLogName(), {TMsgDlgBtn::mbOK},
-                       TMsgDlgBtn::mbOK, TMsgDlgType::mtInformation);
+    FLog.SaveLogAndTell();
 }
 
 } // namespace zvo

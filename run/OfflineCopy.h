@@ -11,7 +11,6 @@
 #include "RunOutcome.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -64,7 +63,6 @@ private:
     QString FDir;
     int FFiles = 0;       // files in the copy, fetched or found there
     QStringList FMissing; // what could not be had
-    QSet<QString> FUnlisted; // server folders whose source lists nothing
 };
 
 } // namespace zvo

@@ -52,13 +52,7 @@ done
 
 . "$root/tools/bench_server.sh"
 bench_work
-"$python" "$root/tools/demo/make_distribution.py" --root "$work/root" \
-  --records "$work/InstallRecords.ini" > /dev/null
-"$maker" --root "$work/root" --records "$work/InstallRecords.ini" \
-  --key "$root/tests/support/keys/TEST_ONLY_list_signing_key.pem" > /dev/null
-# The installer reads ZVODrives.ini and writes LOGS\ beside itself: a copy of its own.
-mkdir -p "$work/inst"
-cp "$exe" "$work/inst/"
+bench_demo
 
 set_keys() { "$python" "$root/tools/demo/set_ini_keys.py" "$@"; }
 

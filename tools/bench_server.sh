@@ -4,6 +4,8 @@
 #   bench_work                     makes $work and the trap that cleans up (server included)
 #   bench_start_server [ARGS...]   serves $work/root; sets $port (extra ARGS go to the server)
 #   bench_stop_server              stops it, so another can serve the same work folder
+#   bench_demo                     the demo distribution and its signed list in $work/root,
+#                                  and a copy of the installer ($exe) in $work/inst
 #   wall_of FILE                   wall seconds of one /usr/bin/time -v report
 
 user=zvodl@zvofamily.example
@@ -31,6 +33,16 @@ bench_start_server() {
   done
   port=$(sed -n 's/^READY //p' "$work/server.out")
   [ -n "$port" ] || { cat "$work/server.err" >&2; exit 1; }
+}
+
+bench_demo() {
+  /usr/bin/python3 "$root/tools/demo/make_distribution.py" --root "$work/root" \
+    --records "$work/InstallRecords.ini" > /dev/null
+  "$maker" --root "$work/root" --records "$work/InstallRecords.ini" \
+    --key "$root/tests/support/keys/TEST_ONLY_list_signing_key.pem" > /dev/null
+  # The installer reads ZVODrives.ini and writes LOGS\ beside itself: a copy of its own.
+  mkdir -p "$work/inst"
+  cp "$exe" "$work/inst/"
 }
 
 wall_of() {

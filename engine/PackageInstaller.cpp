@@ -375,7 +375,8 @@ void TPackageInstaller::RecordInstalled(const TInstallRecord &Rec)
         return;
     try {
         FState.Manifest->Record(
-            {Rec.NodePath, Rec.ZipName, Rec.SHA256, Rec.Updated.toString(Qt::ISODate)},
+            {Rec.NodePath, Rec.ZipName, Rec.SHA256, Rec.Updated.toString(Qt::ISODate),
+             Rec.DestPath},
             FState.Written.Files());
     } catch (const std::exception &e) {
         // The package is installed all the same: only the record of it is missing.
@@ -398,6 +399,7 @@ bool TPackageInstaller::AlreadyInstalled(int Row)
         // Without a checksum in the list a changed package could not be told from the same.
         installed = !rec.SHA256.isEmpty() && FState.Manifest->FindPackage(rec.NodePath, package)
                  && package.ListSha256 == rec.SHA256
+                 && SameText(package.DestPath, rec.DestPath) // not moved elsewhere meanwhile
                  && CheckPackage(*FState.Manifest, package, FState.InstalledCheck).Intact();
     } catch (const std::exception &) {
         installed = false; // a record that cannot be read: the package is installed again

@@ -13,7 +13,8 @@ CREATE TABLE IF NOT EXISTS Packages(
   NodePath TEXT PRIMARY KEY COLLATE NOCASE,
   ZipName TEXT NOT NULL,
   ListSha256 TEXT NOT NULL,
-  Updated TEXT NOT NULL);
+  Updated TEXT NOT NULL,
+  DestPath TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS Files(
   Path TEXT PRIMARY KEY COLLATE NOCASE,
   NodePath TEXT NOT NULL REFERENCES Packages(NodePath) ON DELETE CASCADE,
@@ -54,8 +55,9 @@ void TInstallManifest::Record(const TManifestPackage &Package, const QList<TMani
     try {
         // The package's files as they are now: those it no longer writes go with the rest.
         FDB.ExecSQL(QStringLiteral("DELETE FROM Packages WHERE NodePath = ?1"), {Package.NodePath});
-        FDB.ExecSQL(QStringLiteral("INSERT INTO Packages VALUES (?1, ?2, ?3, ?4)"),
-                    {Package.NodePath, Package.ZipName, Package.ListSha256, Package.Updated});
+        FDB.ExecSQL(QStringLiteral("INSERT INTO Packages VALUES (?1, ?2, ?3, ?4, ?5)"),
+                    {Package.NodePath, Package.ZipName, Package.ListSha256, Package.Updated,
+                     Package.DestPath});
         for (const TManifestFile &file : Files)
             // A file another package wrote before is this one's now.
             FDB.ExecSQL(QStringLiteral("INSERT OR REPLACE INTO Files VALUES (?1, ?2, ?3, ?4, ?5)"),
@@ -72,21 +74,22 @@ QList<TManifestPackage> TInstallManifest::Packages() const
 {
     QList<TManifestPackage> packages;
     for (const QStringList &row : FDB.SelectRows(QStringLiteral(
-             "SELECT NodePath, ZipName, ListSha256, Updated FROM Packages ORDER BY rowid")))
-        packages.append({row.at(0), row.at(1), row.at(2), row.at(3)});
+             "SELECT NodePath, ZipName, ListSha256, Updated, DestPath FROM Packages "
+             "ORDER BY rowid")))
+        packages.append({row.at(0), row.at(1), row.at(2), row.at(3), row.at(4)});
     return packages;
 }
 
 bool TInstallManifest::FindPackage(const QString &NodePath, TManifestPackage &Package) const
 {
     const QList<QStringList> rows = FDB.SelectRows(
-        QStringLiteral("SELECT NodePath, ZipName, ListSha256, Updated FROM Packages "
+        QStringLiteral("SELECT NodePath, ZipName, ListSha256, Updated, DestPath FROM Packages "
                        "WHERE NodePath = ?1"),
         {NodePath});
     if (rows.isEmpty())
         return false;
     const QStringList &row = rows.first();
-    Package = {row.at(0), row.at(1), row.at(2), row.at(3)};
+    Package = {row.at(0), row.at(1), row.at(2), row.at(3), row.at(4)};
     return true;
 }
 

@@ -24,6 +24,7 @@ struct TManifestPackage {
     QString ListSha256; // its checksum in the list it was installed from (a catalog's: that of
                         // its folder's checksum list); empty: none
     QString Updated;    // its date in that list, as ISO text
+    QString DestPath;   // the folder it was installed into (a catalog's: its folder)
 };
 
 class TInstallManifest {

@@ -372,7 +372,8 @@ void TInstallationRun::RecordCatalog(const TCatalogStep &Step)
     const TInstallRecord rec = row >= 0 ? FTable.Record(row) : TInstallRecord();
     try {
         FState.Manifest->Record({Step.NodePath, Step.ServerPath, rec.SHA256SUMS.value(QString()),
-                                 rec.Updated.toString(Qt::ISODate)},
+                                 rec.Updated.toString(Qt::ISODate),
+                                 TrimText((FOptions.*Step.Box).Dir)},
                                 FState.Written.Files());
     } catch (const std::exception &e) {
         FLog.AddToLog(SP3 + QStringLiteral("The installation manifest could not take ")

@@ -1,6 +1,6 @@
 // The installation's manifest across runs: a run records every file it extracts, and a run
-// again with the same list fetches only the packages whose files are missing or changed, or
-// whose checksum in the list is new; the others are "Already installed, verified".
+// again fetches only the packages whose files are missing or changed, or whose checksum or
+// folder in the list is new; the others are "Already installed, verified".
 #include "DialogScript.h"
 #include "InstallManifest.h"
 #include "RunFixture.h"
@@ -80,6 +80,8 @@ TEST_F(ManifestRuns, ARunAgainFetchesOnlyWhatIsMissingChangedOrNewOnTheServer)
              SetChecksum(FList[0]);
          },
          "Docs.zip"},
+        {"a package the list puts elsewhere", [this] { FList[1].DestPath = "Programs\\Moved\\"; },
+         "Common.zip"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,4 +98,5 @@ TEST_F(ManifestRuns, ARunAgainFetchesOnlyWhatIsMissingChangedOrNewOnTheServer)
         EXPECT_EQ(FDrive.ReadFile("Inst/ZVO/Programs/ZVOCommon.dll"), "ZVOCommon.dll!");
     }
     EXPECT_EQ(FDrive.ReadFile("Inst/ZVO/Docs/Manual.txt"), "second edition");
+    EXPECT_EQ(FDrive.ReadFile("Inst/ZVO/Programs/Moved/ZVOCommon.dll"), "ZVOCommon.dll!");
 }

@@ -342,12 +342,9 @@ bool TfrmZVOV12Installer::LoadInstallList(TInstallTable &Into)
 
 void TfrmZVOV12Installer::UseSourceFolder(const QString &WinPath)
 {
-    TSourceSettings folder;
-    folder.Kind = TSourceKind::Folder;
-    folder.Folder = IncludeTrailingBackslash(WinPath);
     // The folder's copies report their progress to the run through the download client's
     // listeners, as every source of the chain does.
-    FState.Sources = TSourceChain::Of({{folder}, {}}, FIdFTPDL);
+    FState.Sources = TSourceChain::Of({{TSourceSettings::OfFolder(WinPath)}, {}}, FIdFTPDL);
 }
 
 QStringList TfrmZVOV12Installer::UseSource(const QString &Value)

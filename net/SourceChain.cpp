@@ -11,8 +11,7 @@ TSourceChain::TSourceChain(const QList<TSourceSettings> &Sources)
 }
 
 TSourceChain::TSourceChain(TFtpClient &Server)
-    : TSourceChain(QList<TSourceSettings>{TSourceSettings{TSourceKind::Ftps, Server.Settings(),
-                                                          {}, {}}})
+    : TSourceChain(QList<TSourceSettings>{TSourceSettings::OfServer(Server.Settings())})
 {
     FServer = &Server;
 }

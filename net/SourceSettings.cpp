@@ -35,16 +35,29 @@ QString TSourceSettings::Name() const
     return QString();
 }
 
+TSourceSettings TSourceSettings::OfServer(const TFtpSettings &Ftp)
+{
+    TSourceSettings source;
+    source.Ftp = Ftp;
+    return source;
+}
+
+TSourceSettings TSourceSettings::OfFolder(const QString &WinPath)
+{
+    TSourceSettings source;
+    source.Kind = TSourceKind::Folder;
+    source.Folder = IncludeTrailingBackslash(WinPath);
+    return source;
+}
+
 bool TSourceList::Parse(const QString &Value, const TFtpSettings &Ftp, const QString &CaFile,
                         TSourceSettings &Source, QString &Problem)
 {
-    Source = TSourceSettings();
-    Source.Ftp = Ftp;
+    Source = TSourceSettings::OfServer(Ftp);
     if (Value.compare(QStringLiteral("FTPS"), Qt::CaseInsensitive) == 0)
         return true;
     if (IsWindowsFolder(Value)) {
-        Source.Kind = TSourceKind::Folder;
-        Source.Folder = IncludeTrailingBackslash(Value);
+        Source = TSourceSettings::OfFolder(Value);
         return true;
     }
     const QUrl url(Value, QUrl::StrictMode);
@@ -128,11 +141,8 @@ TSourceList TSourceList::FromSettingsFile(const QString &winPath)
                                  .arg(key)
                                  .arg(n);
     }
-    if (list.Sources.isEmpty()) {
-        TSourceSettings server;
-        server.Ftp = ftp;
-        list.Sources << server;
-    }
+    if (list.Sources.isEmpty())
+        list.Sources << TSourceSettings::OfServer(ftp);
     return list;
 }
 

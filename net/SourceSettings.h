@@ -32,6 +32,10 @@ struct TSourceSettings {
 
     // How the log names it: "ftps://host:21", the base URL, or the folder.
     QString Name() const;
+
+    // The FTPS server of these settings; a release tree in this folder (a Windows path).
+    static TSourceSettings OfServer(const TFtpSettings &Ftp);
+    static TSourceSettings OfFolder(const QString &WinPath);
 };
 
 struct TSourceList {

@@ -201,13 +201,11 @@ TEST_F(SignedList, TheListComesFromTheFirstSourceThatServesTheMakersList)
     test::THttpsTestServer untrusted(FServerDir.path(), stranger);
     untrusted.Start();
 
-    TSourceSettings dead, copy;
+    TSourceSettings dead = TSourceSettings::OfServer(Settings());
+    dead.Ftp.Port = 1; // nobody listens there
+    const TSourceSettings copy = TSourceSettings::OfFolder("C:\\Copy\\");
     const TSourceSettings web = test::HttpsSourceOf(https);
     const TSourceSettings unknownWeb = test::HttpsSourceOf(untrusted);
-    dead.Ftp = Settings();
-    dead.Ftp.Port = 1; // nobody listens there
-    copy.Kind = TSourceKind::Folder;
-    copy.Folder = "C:\\Copy\\";
     TDialogScript noBoxes;
     TSourceChain sources({dead, unknownWeb, copy, web});
 

@@ -47,12 +47,7 @@ protected:
         FHttps.Start();
         return test::HttpsSourceOf(FHttps);
     }
-    TSourceSettings Server() const
-    {
-        TSourceSettings s;
-        s.Ftp = Settings();
-        return s;
-    }
+    TSourceSettings Server() const { return TSourceSettings::OfServer(Settings()); }
     void UseSources(const QList<TSourceSettings> &Sources)
     {
         FState.Sources = std::make_shared<TSourceChain>(Sources);
@@ -107,10 +102,7 @@ TEST_F(PackageSources, ADamagedCopyOfOnePackageIsPassedOverForThatPackageOnly)
     FDrive.WriteFile("Copy/ZVODL/Pkg/One.zip", "not the maker's package");
     QFile::copy(FDist.hostPathOf("/ZVODL/Pkg/", "Two.zip"), FDrive.Host("Copy/ZVODL/Pkg/Two.zip"));
     Connect();
-    TSourceSettings copy;
-    copy.Kind = TSourceKind::Folder;
-    copy.Folder = "C:\\Copy\\";
-    UseSources({copy, Server()});
+    UseSources({TSourceSettings::OfFolder("C:\\Copy\\"), Server()});
 
     ASSERT_TRUE(FInstaller->InstallCategory("Pkg"));
 

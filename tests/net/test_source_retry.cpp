@@ -22,21 +22,13 @@ protected:
     }
 
     TSourceSettings Https() const { return test::HttpsSourceOf(FHttps); }
-    TSourceSettings Ftps() const
-    {
-        TSourceSettings s;
-        s.Ftp = Settings();
-        return s;
-    }
+    TSourceSettings Ftps() const { return TSourceSettings::OfServer(Settings()); }
     // A copy of the tree in a local folder whose Docs.zip is not the maker's.
     TSourceSettings TamperedFolder() const
     {
         FDrive.WriteFile("Copy/ZVODL/Docs/Docs.zip", "tampered package");
         FDrive.WriteFile("Copy/ZVODL/Docs/Notes.txt", "notes");
-        TSourceSettings s;
-        s.Kind = TSourceKind::Folder;
-        s.Folder = "C:\\Copy\\";
-        return s;
+        return TSourceSettings::OfFolder("C:\\Copy\\");
     }
 
     TSourceRetry Retry(TSourceChain &chain)

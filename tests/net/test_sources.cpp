@@ -28,12 +28,8 @@ protected:
     // One source of each kind over the same tree.
     QList<TSourceSettings> EveryKind() const
     {
-        TSourceSettings ftps, folder;
-        ftps.Ftp = Settings();
-        const TSourceSettings https = test::HttpsSourceOf(FHttps);
-        folder.Kind = TSourceKind::Folder;
-        folder.Folder = WindowsPath(FServerDir.path());
-        return {ftps, https, folder};
+        return {TSourceSettings::OfServer(Settings()), test::HttpsSourceOf(FHttps),
+                TSourceSettings::OfFolder(WindowsPath(FServerDir.path()))};
     }
 
     test::THttpsTestServer FHttps{FServerDir.path()};

@@ -254,19 +254,9 @@ public:
         ApplyOptions(FOptions, choices);
         if (FOptions.Mode == TConsoleOptions::TMode::Verify)
             return VerifyInstallation(choices.V12Directory, FOptions.Full);
-        if (FOptions.Mode == TConsoleOptions::TMode::Repair) {
-            // Those packages alone, through the installation as always.
-            TExitCode end = TExitCode::Success;
-            const std::optional<QStringList> damaged =
-                PackagesToRepair(choices.V12Directory, FOptions.Full, end);
-            if (!damaged)
-                return end;
-            ChooseRepairs(*damaged);
-            ApplyOptions(FOptions, choices);
-            // What the check found, the run finds too: it fetches them again.
-            if (FOptions.Full)
-                FState.InstalledCheck = TCheckDepth::Full;
-        }
+        TExitCode end = TExitCode::Success;
+        if (FOptions.Mode == TConsoleOptions::TMode::Repair && !ChooseRepairs(choices, end))
+            return end;
         if (!UseSources())
             return TExitCode::BadArguments;
         // A copy of the release takes the list and its signature where the server has them.
@@ -317,18 +307,28 @@ private:
         return true;
     }
 
-    // The packages and catalogs of these node paths alone.
-    void ChooseRepairs(const QStringList &nodePaths)
+    // The packages and catalogs whose files are missing or changed alone, installed through
+    // the run as always; false, with End set, when there are none or no record to go by.
+    bool ChooseRepairs(TComponentChoices &choices, TExitCode &End)
     {
+        const std::optional<QStringList> damaged =
+            PackagesToRepair(choices.V12Directory, FOptions.Full, End);
+        if (!damaged)
+            return false;
         FOptions.Components = QStringList();
         FOptions.Catalogs = QStringList();
-        for (const QString &node : nodePaths) {
+        for (const QString &node : *damaged) {
             const qsizetype catalog = CatalogNodePaths.indexOf(node);
             if (catalog >= 0)
                 FOptions.Catalogs->append(CatalogNames().at(catalog));
             else
                 FOptions.Components->append(node);
         }
+        ApplyOptions(FOptions, choices);
+        // What the check found, the run finds too: it fetches them again.
+        if (FOptions.Full)
+            FState.InstalledCheck = TCheckDepth::Full;
+        return true;
     }
 
     TExitCode Ended(const QString &what, const TRunOutcome &outcome)
